@@ -1,0 +1,147 @@
+#include "engine/audio/Sound.h"
+
+#include "engine/audio/SoundDecoder.h"
+#include "engine/core/Context.h"
+#include "engine/io/Deserializer.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/Log.h"
+#include "engine/resource/ResourceCache.h"
+#include "engine/resource/XMLFile.h"
+
+namespace Urho3D
+{
+
+namespace
+{
+
+String SourceName(const Sound& sound, Deserializer& source)
+{
+    return sound.GetName().Empty() ? source.GetName() : sound.GetName();
+}
+
+std::vector<unsigned char> ReadAll(Deserializer& source)
+{
+    std::vector<unsigned char> bytes(source.GetSize() - source.GetPosition());
+    bytes.resize(source.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+    return bytes;
+}
+
+}
+
+Sound::Sound(Context* context) :
+    Resource(context)
+{
+}
+
+Sound::~Sound() = default;
+
+void Sound::RegisterObject(Context* context)
+{
+    context->RegisterFactory<Sound>();
+}
+
+bool Sound::BeginLoad(Deserializer& source)
+{
+    char header[12] = {};
+    const unsigned start = source.GetPosition();
+    const unsigned headerSize = source.Read(header, sizeof header);
+    source.Seek(start);
+
+    bool success = false;
+    if (headerSize >= 4 && String(header, 4) == "OggS")
+        success = LoadOggVorbis(source);
+    else if (headerSize >= 12 && String(header, 4) == "RIFF" && String(header + 8, 4) == "WAVE")
+        success = LoadWav(source);
+    else
+        URHO3D_LOGERROR("Could not load sound " + SourceName(*this, source) + ": unknown audio format");
+
+    if (success)
+        LoadParameters();
+    return success;
+}
+
+bool Sound::LoadOggVorbis(Deserializer& source)
+{
+    const String name = SourceName(*this, source);
+    std::vector<unsigned char> bytes = ReadAll(source);
+    DecodedSound decoded;
+    String error;
+    if (!DecodeOggVorbis(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
+    {
+        URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
+        return false;
+    }
+    SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
+    data_ = std::move(decoded.data_);
+    SetMemoryUse(static_cast<unsigned>(data_.size()));
+    return true;
+}
+
+bool Sound::LoadWav(Deserializer& source)
+{
+    const String name = SourceName(*this, source);
+    std::vector<unsigned char> bytes = ReadAll(source);
+    DecodedSound decoded;
+    String error;
+    if (!DecodeWav(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
+    {
+        URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
+        return false;
+    }
+    SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
+    data_ = std::move(decoded.data_);
+    SetMemoryUse(static_cast<unsigned>(data_.size()));
+    return true;
+}
+
+void Sound::SetData(const void* data, unsigned dataSize)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    data_.assign(bytes, bytes + dataSize);
+    SetMemoryUse(dataSize);
+}
+
+void Sound::SetFormat(unsigned frequency, bool sixteenBit, bool stereo)
+{
+    frequency_ = frequency;
+    sixteenBit_ = sixteenBit;
+    stereo_ = stereo;
+}
+
+float Sound::GetLength() const
+{
+    return frequency_ ? static_cast<float>(GetNumFrames()) / static_cast<float>(frequency_) : 0.0f;
+}
+
+unsigned Sound::GetSampleSize() const
+{
+    return (sixteenBit_ ? 2u : 1u) * (stereo_ ? 2u : 1u);
+}
+
+unsigned Sound::GetNumFrames() const
+{
+    return GetDataSize() / GetSampleSize();
+}
+
+void Sound::LoadParameters()
+{
+    ResourceCache* cache = GetSubsystem<ResourceCache>();
+    if (!cache || GetName().Empty())
+        return;
+    const String xmlName = ReplaceExtension(GetName(), ".xml");
+    if (!cache->Exists(xmlName))
+        return;
+    SharedPtr<XMLFile> file = cache->GetTempResource<XMLFile>(xmlName, false);
+    if (!file)
+    {
+        URHO3D_LOGWARNING("Could not read the sound parameters " + xmlName);
+        return;
+    }
+    for (XMLElement element = file->GetRoot().GetChild(); element; element = element.GetNext())
+    {
+        if (element.GetName() == "loop" && element.HasAttribute("enable"))
+            SetLooped(element.GetBool("enable"));
+    }
+}
+
+}
