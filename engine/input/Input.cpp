@@ -10,6 +10,7 @@
 #include "engine/io/Log.h"
 #include "engine/math/MathDefs.h"
 #include "engine/resource/XMLFile.h"
+#include "engine/ui/UI.h"
 
 #include <SDL.h>
 
@@ -18,6 +19,8 @@
 
 namespace Urho3D
 {
+
+const StringHash VAR_SCREEN_JOYSTICK_ID("VAR_SCREEN_JOYSTICK_ID");
 
 namespace
 {
@@ -690,8 +693,10 @@ int Input::AddScreenJoystick(XMLFile* layoutFile, XMLFile* styleFile)
     auto state = std::make_unique<JoystickState>();
     state->joystickID_ = nextScreenJoystickID_--;
     state->InitializeScreenJoystick(layoutFile, styleFile, *this);
-
     const int id = state->joystickID_;
+    if (UI* ui = GetSubsystem<UI>())
+        state->screenElement_ = ui->CreateScreenJoystick(id, layoutFile, styleFile);
+
     joysticks_.push_back(std::move(state));
     return id;
 }
@@ -702,6 +707,8 @@ bool Input::RemoveScreenJoystick(int id)
         [&](const std::unique_ptr<JoystickState>& joystick) { return joystick->joystickID_ == id; });
     if (found == joysticks_.end() || !(*found)->IsScreenJoystick())
         return false;
+    if (UIElement* element = (*found)->screenElement_.Get())
+        element->Remove();
     joysticks_.erase(found);
     return true;
 }
@@ -709,8 +716,11 @@ bool Input::RemoveScreenJoystick(int id)
 void Input::SetScreenJoystickVisible(int id, bool enable)
 {
     JoystickState* joystick = GetJoystick(id);
-    if (joystick && joystick->IsScreenJoystick())
-        joystick->screenVisible_ = enable;
+    if (!joystick || !joystick->IsScreenJoystick())
+        return;
+    joystick->screenVisible_ = enable;
+    if (UIElement* element = joystick->screenElement_.Get())
+        element->SetVisible(enable);
 }
 
 bool Input::IsScreenJoystickVisible(int id) const
@@ -749,6 +759,13 @@ void Input::SetScreenJoystickHat(int id, unsigned hat, int position)
     JoystickState* joystick = GetJoystick(id);
     if (joystick && joystick->IsScreenJoystick() && position != joystick->GetHatPosition(hat))
         SetJoystickHat(*joystick, hat, position);
+}
+
+void Input::SetScreenJoystickAxis(int id, unsigned axis, float position)
+{
+    JoystickState* joystick = GetJoystick(id);
+    if (joystick && joystick->IsScreenJoystick() && position != joystick->GetAxisPosition(axis))
+        SetJoystickAxis(*joystick, axis, position);
 }
 
 namespace

@@ -19,6 +19,9 @@ namespace Urho3D
 
 class XMLFile;
 
+/// Variable on the root element of a screen joystick's UI tree: the joystick's id.
+extern const StringHash VAR_SCREEN_JOYSTICK_ID;
+
 /// Keyboard, mouse, joysticks and touches: drains SDL's event queue at the start of every frame, keeps
 /// the held and just-pressed state and sends an engine event for each change.
 class Input : public Object
@@ -41,7 +44,7 @@ public:
 
     /// Registers a screen joystick described by a UI layout; its controls are counted from the layout's
     /// elements named "Button...", "Axis..." (two axes each) and "Hat...". Returns its joystick id, or
-    /// -1 without a layout. It starts hidden.
+    /// -1 without a layout. It starts hidden. With a UI, the UI shows the layout under its root.
     int AddScreenJoystick(XMLFile* layoutFile = nullptr, XMLFile* styleFile = nullptr);
     bool RemoveScreenJoystick(int id);
     void SetScreenJoystickVisible(int id, bool enable);
@@ -50,6 +53,7 @@ public:
     /// or mouse button in the layout acts as that key or mouse button.
     void SetScreenJoystickButton(int id, unsigned button, bool down);
     void SetScreenJoystickHat(int id, unsigned hat, int position);
+    void SetScreenJoystickAxis(int id, unsigned axis, float position);
 
     /// Key code for a name such as "Space", "A" or "LSHIFT"; KEY_UNKNOWN when not known.
     int GetKeyFromName(const String& name) const;

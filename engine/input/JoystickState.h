@@ -12,6 +12,7 @@ namespace Urho3D
 {
 
 class Input;
+class UIElement;
 class XMLFile;
 
 /// A joystick, game controller or screen joystick and the state of its controls.
@@ -55,6 +56,8 @@ public:
     /// style and reports their buttons with Input::SetScreenJoystickButton.
     bool screenJoystick_{};
     bool screenVisible_{};
+    /// The joystick's element tree under the UI root, shown while the joystick is visible; none without a UI.
+    WeakPtr<UIElement> screenElement_;
     SharedPtr<XMLFile> screenLayout_;
     SharedPtr<XMLFile> screenStyle_;
     /// Per button: the layout element's name, and the key or mouse button it stands for (0 for none),

@@ -92,6 +92,9 @@ UI::UI(Context* context) :
     SubscribeToEvent(E_MOUSEWHEEL, URHO3D_HANDLER(UI, HandleMouseWheel));
     SubscribeToEvent(E_KEYDOWN, URHO3D_HANDLER(UI, HandleKeyDown));
     SubscribeToEvent(E_TEXTINPUT, URHO3D_HANDLER(UI, HandleTextInput));
+    SubscribeToEvent(E_TOUCHBEGIN, URHO3D_HANDLER(UI, HandleTouchBegin));
+    SubscribeToEvent(E_TOUCHMOVE, URHO3D_HANDLER(UI, HandleTouchMove));
+    SubscribeToEvent(E_TOUCHEND, URHO3D_HANDLER(UI, HandleTouchEnd));
     SubscribeToEvent(E_POSTUPDATE, URHO3D_HANDLER(UI, HandlePostUpdate));
     SubscribeToEvent(E_ENDRENDERING, URHO3D_HANDLER(UI, HandleEndRendering));
 }
@@ -102,7 +105,18 @@ void UI::ResizeRoot()
 {
     Graphics* graphics = GetSubsystem<Graphics>();
     if (graphics && graphics->IsInitialized() && graphics->GetWidth() > 0 && graphics->GetHeight() > 0)
-        rootElement_->SetSize(graphics->GetWidth(), graphics->GetHeight());
+        SetRootSize(IntVector2(graphics->GetWidth(), graphics->GetHeight()));
+}
+
+void UI::SetRootSize(const IntVector2& size)
+{
+    rootElement_->SetSize(size);
+    // A screen joystick's controls are aligned to the screen's edges through its root.
+    for (const SharedPtr<UIElement>& child : rootElement_->GetChildren())
+    {
+        if (!child->GetVar(VAR_SCREEN_JOYSTICK_ID).IsEmpty())
+            child->SetSize(size);
+    }
 }
 
 void UI::SetCursor(Cursor* cursor)
@@ -261,6 +275,18 @@ SharedPtr<UIElement> UI::LoadLayout(XMLFile* file, XMLFile* styleFile)
     return root;
 }
 
+UIElement* UI::CreateScreenJoystick(int joystickID, XMLFile* layout, XMLFile* styleFile)
+{
+    SharedPtr<UIElement> element = LoadLayout(layout, styleFile);
+    if (!element)
+        return nullptr;
+    element->SetVar(VAR_SCREEN_JOYSTICK_ID, joystickID);
+    element->SetVisible(false);
+    element->SetSize(rootElement_->GetSize());
+    rootElement_->AddChild(element);
+    return element;
+}
+
 SharedPtr<UIElement> UI::LoadLayout(Deserializer& source, XMLFile* styleFile)
 {
     SharedPtr<XMLFile> file(new XMLFile(GetContext()));
@@ -277,6 +303,8 @@ void UI::ProcessMouseMove(const IntVector2& position, const IntVector2& delta, i
     mouseButtons_ = buttons;
     qualifiers_ = qualifiers;
     SetCursorPosition(position);
+    if (Input* input = GetSubsystem<Input>())
+        screenJoystickInput_.Move(*input, ScreenJoystickInput::POINTER_MOUSE, position);
 
     SharedPtr<UIElement> drag(dragElement_.Get());
     if (drag && (buttons & MOUSEB_LEFT))
@@ -322,8 +350,14 @@ void UI::ProcessMouseButton(int button, bool down, int buttons, int qualifiers)
     const bool visible = IsCursorVisible();
     SharedPtr<UIElement> element(visible ? GetElementAt(position) : nullptr);
 
+    Input* input = GetSubsystem<Input>();
+    // Under touch emulation the same click also arrives as a touch.
+    const bool joystickClicks = input && button == MOUSEB_LEFT && !input->GetTouchEmulation();
+
     if (down)
     {
+        if (joystickClicks && element)
+            screenJoystickInput_.Press(*input, ScreenJoystickInput::POINTER_MOUSE, element, position);
         if (visible && button == MOUSEB_LEFT)
             SetFocusElement(element);
         if (element)
@@ -360,6 +394,8 @@ void UI::ProcessMouseButton(int button, bool down, int buttons, int qualifiers)
         return;
     }
 
+    if (joystickClicks)
+        screenJoystickInput_.Release(*input, ScreenJoystickInput::POINTER_MOUSE);
     SharedPtr<UIElement> begin(clickElement_.Get());
     clickElement_.Reset();
     if (begin)
@@ -443,7 +479,7 @@ void UI::HandleScreenMode(StringHash, VariantMap& eventData)
     const int width = eventData[ScreenMode::P_WIDTH].GetInt();
     const int height = eventData[ScreenMode::P_HEIGHT].GetInt();
     if (width > 0 && height > 0)
-        rootElement_->SetSize(width, height);
+        SetRootSize(IntVector2(width, height));
 }
 
 void UI::HandleMouseButtonDown(StringHash, VariantMap& eventData)
@@ -488,6 +524,31 @@ void UI::HandleKeyDown(StringHash, VariantMap& eventData)
 void UI::HandleTextInput(StringHash, VariantMap& eventData)
 {
     ProcessTextInput(eventData[TextInput::P_TEXT].GetString());
+}
+
+void UI::HandleTouchBegin(StringHash, VariantMap& eventData)
+{
+    Input* input = GetSubsystem<Input>();
+    const int touchID = eventData[TouchBegin::P_TOUCHID].GetInt();
+    const IntVector2 position(eventData[TouchBegin::P_X].GetInt(), eventData[TouchBegin::P_Y].GetInt());
+    SharedPtr<UIElement> element(GetElementAt(position));
+    if (TouchState* touch = input ? input->GetTouchByID(touchID) : nullptr)
+        touch->touchedElement_ = element;
+    if (input && element)
+        screenJoystickInput_.Press(*input, touchID, element, position);
+}
+
+void UI::HandleTouchMove(StringHash, VariantMap& eventData)
+{
+    if (Input* input = GetSubsystem<Input>())
+        screenJoystickInput_.Move(*input, eventData[TouchMove::P_TOUCHID].GetInt(),
+            IntVector2(eventData[TouchMove::P_X].GetInt(), eventData[TouchMove::P_Y].GetInt()));
+}
+
+void UI::HandleTouchEnd(StringHash, VariantMap& eventData)
+{
+    if (Input* input = GetSubsystem<Input>())
+        screenJoystickInput_.Release(*input, eventData[TouchEnd::P_TOUCHID].GetInt());
 }
 
 void UI::HandlePostUpdate(StringHash, VariantMap& eventData)

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Timer.h"
 #include "engine/ui/Cursor.h"
+#include "engine/ui/ScreenJoystickInput.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/ui/UIElement.h"
 
@@ -45,6 +46,10 @@ public:
 
     SharedPtr<UIElement> LoadLayout(XMLFile* file, XMLFile* styleFile = nullptr);
     SharedPtr<UIElement> LoadLayout(Deserializer& source, XMLFile* styleFile = nullptr);
+    /// The element tree of a screen joystick Input registers: the layout as large as the root, under the
+    /// root and hidden. Its "Button...", "Hat..." and "Axis..." children then act as the joystick's controls
+    /// when touched or clicked. Null when the layout does not load.
+    UIElement* CreateScreenJoystick(int joystickID, XMLFile* layout, XMLFile* styleFile);
 
     /// Mouse input as the input events deliver it (the event handlers call these).
     void ProcessMouseMove(const IntVector2& position, const IntVector2& delta, int buttons, int qualifiers);
@@ -78,10 +83,14 @@ private:
     void HandleMouseWheel(StringHash eventType, VariantMap& eventData);
     void HandleKeyDown(StringHash eventType, VariantMap& eventData);
     void HandleTextInput(StringHash eventType, VariantMap& eventData);
+    void HandleTouchBegin(StringHash eventType, VariantMap& eventData);
+    void HandleTouchMove(StringHash eventType, VariantMap& eventData);
+    void HandleTouchEnd(StringHash eventType, VariantMap& eventData);
     void HandlePostUpdate(StringHash eventType, VariantMap& eventData);
     void HandleEndRendering(StringHash eventType, VariantMap& eventData);
 
     void ResizeRoot();
+    void SetRootSize(const IntVector2& size);
     bool IsCursorVisible() const;
     void SetCursorPosition(const IntVector2& position);
     UIElement* GetElementAt(UIElement* element, const IntVector2& position, bool enabledOnly, const IntRect& clip);
@@ -103,6 +112,7 @@ private:
     int qualifiers_{};
     bool dragging_{};
     String clipboard_;
+    ScreenJoystickInput screenJoystickInput_;
     SharedPtr<Font> fallbackFonts_[2];
     bool fallbackTried_[2]{};
 
