@@ -62,28 +62,21 @@ bool Sound::BeginLoad(Deserializer& source)
 
 bool Sound::LoadOggVorbis(Deserializer& source)
 {
-    const String name = SourceName(*this, source);
-    std::vector<unsigned char> bytes = ReadAll(source);
-    DecodedSound decoded;
-    String error;
-    if (!DecodeOggVorbis(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
-    {
-        URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
-        return false;
-    }
-    SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
-    data_ = std::move(decoded.data_);
-    SetMemoryUse(static_cast<unsigned>(data_.size()));
-    return true;
+    return LoadDecoded(source, DecodeOggVorbis);
 }
 
 bool Sound::LoadWav(Deserializer& source)
+{
+    return LoadDecoded(source, DecodeWav);
+}
+
+bool Sound::LoadDecoded(Deserializer& source, Decoder decode)
 {
     const String name = SourceName(*this, source);
     std::vector<unsigned char> bytes = ReadAll(source);
     DecodedSound decoded;
     String error;
-    if (!DecodeWav(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
+    if (!decode(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
     {
         URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
         return false;

@@ -8,6 +8,8 @@
 namespace Urho3D
 {
 
+struct DecodedSound;
+
 /// A sound held fully in memory as PCM: loaded from Ogg Vorbis or WAV, or given in code.
 /// 8-bit data is kept signed.
 class Sound : public Resource
@@ -56,6 +58,9 @@ public:
     }
 
 private:
+    using Decoder = bool (*)(const unsigned char* data, unsigned size, DecodedSound& result, String& error);
+
+    bool LoadDecoded(Deserializer& source, Decoder decode);
     void LoadParameters();
 
     std::vector<unsigned char> data_;

@@ -5,6 +5,7 @@
 #include "engine/math/Matrix3x4.h"
 #include "engine/math/Rect.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Urho3D
@@ -81,5 +82,17 @@ bool IsAlpha(unsigned ch);
 /// ASCII case mapping; other characters unchanged.
 unsigned ToLower(unsigned ch);
 unsigned ToUpper(unsigned ch);
+
+/// Position of value in names, ignoring case and surrounding blanks; fallback when it is not there.
+template <size_t N> int FindName(const char* const (&names)[N], const String& value, int fallback)
+{
+    const String lower = value.Trimmed().ToLower();
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (lower == names[i])
+            return static_cast<int>(i);
+    }
+    return fallback;
+}
 
 } // namespace Urho3D

@@ -1,6 +1,7 @@
 #include "engine/graphics/IndexBuffer.h"
 
 #include "engine/core/Context.h"
+#include "engine/graphics/GPUBufferData.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/io/Log.h"
 
@@ -44,10 +45,7 @@ void IndexBuffer::SetShadowed(bool enable)
     if (enable == shadowed_)
         return;
     shadowed_ = enable;
-    if (enable && indexCount_ && indexSize_)
-        shadowData_.reset(new unsigned char[static_cast<size_t>(indexCount_) * indexSize_]());
-    else if (!enable)
-        shadowData_.reset();
+    shadowData_ = GPUBufferData::MakeShadow(shadowed_, indexCount_, indexSize_);
 }
 
 bool IndexBuffer::SetSize(unsigned indexCount, bool largeIndices, bool dynamic)
@@ -55,72 +53,20 @@ bool IndexBuffer::SetSize(unsigned indexCount, bool largeIndices, bool dynamic)
     indexCount_ = indexCount;
     indexSize_ = largeIndices ? 4 : 2;
     dynamic_ = dynamic;
-    if (shadowed_ && indexCount_)
-        shadowData_.reset(new unsigned char[static_cast<size_t>(indexCount_) * indexSize_]());
-    else
-        shadowData_.reset();
+    shadowData_ = GPUBufferData::MakeShadow(shadowed_, indexCount_, indexSize_);
     return Create();
 }
 
 bool IndexBuffer::SetData(const void* data)
 {
-    if (!data)
-    {
-        URHO3D_LOGERROR("Null pointer for index buffer data");
-        return false;
-    }
-    if (!indexSize_)
-    {
-        URHO3D_LOGERROR("Index size not defined, can not set index buffer data");
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(indexCount_) * indexSize_;
-    if (shadowData_ && data != shadowData_.get())
-        std::memcpy(shadowData_.get(), data, bytes);
-    if (object_)
-    {
-        // The element array binding belongs to the vertex array object; Graphics rebinds it for each draw.
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data,
-            dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    }
-    return true;
+    return BufferData().SetData(data);
 }
 
 bool IndexBuffer::SetDataRange(const void* data, unsigned start, unsigned count, bool discard)
 {
     if (start == 0 && count == indexCount_)
         return SetData(data);
-    if (!data)
-    {
-        URHO3D_LOGERROR("Null pointer for index buffer data");
-        return false;
-    }
-    if (!indexSize_)
-    {
-        URHO3D_LOGERROR("Index size not defined, can not set index buffer data");
-        return false;
-    }
-    if (start > indexCount_ || count > indexCount_ - start)
-    {
-        URHO3D_LOGERROR("Illegal range for setting new index buffer data");
-        return false;
-    }
-    if (!count)
-        return true;
-    const size_t offset = static_cast<size_t>(start) * indexSize_;
-    const size_t bytes = static_cast<size_t>(count) * indexSize_;
-    if (shadowData_ && shadowData_.get() + offset != data)
-        std::memcpy(shadowData_.get() + offset, data, bytes);
-    if (object_)
-    {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object_);
-        if (discard)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount_) * indexSize_, nullptr,
-                dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
-    }
-    return true;
+    return BufferData().SetDataRange(data, start, count, discard);
 }
 
 bool IndexBuffer::GetUsedVertexRange(unsigned start, unsigned count, unsigned& minVertex, unsigned& vertexCount) const
@@ -176,10 +122,14 @@ bool IndexBuffer::Create()
         URHO3D_LOGERROR("Failed to create index buffer");
         return false;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount_) * indexSize_, shadowData_.get(),
-        dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    BufferData().Upload(shadowData_.get());
     return true;
+}
+
+GPUBufferData IndexBuffer::BufferData() const
+{
+    return {GL_ELEMENT_ARRAY_BUFFER, object_, shadowData_.get(), indexCount_, indexSize_, dynamic_, "index",
+        "Index size not defined, can not set index buffer data"};
 }
 
 }

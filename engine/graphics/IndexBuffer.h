@@ -8,6 +8,8 @@
 namespace Urho3D
 {
 
+struct GPUBufferData;
+
 /// 16- or 32-bit index data with a CPU copy and, when there is a graphics subsystem, a GL buffer.
 class IndexBuffer : public Object, public GPUObject
 {
@@ -38,6 +40,7 @@ public:
 
 private:
     bool Create();
+    GPUBufferData BufferData() const;
 
     std::shared_ptr<unsigned char[]> shadowData_;
     unsigned indexCount_{};

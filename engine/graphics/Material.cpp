@@ -25,17 +25,6 @@ namespace
 const char* const cullModeNames[] = {"none", "ccw", "cw"};
 const char* const fillModeNames[] = {"solid", "wireframe", "point"};
 
-template <size_t N> int FindName(const char* const (&names)[N], const String& value, int fallback)
-{
-    const String lower = value.Trimmed().ToLower();
-    for (size_t i = 0; i < N; ++i)
-    {
-        if (lower == names[i])
-            return static_cast<int>(i);
-    }
-    return fallback;
-}
-
 const TechniqueEntry noEntry;
 
 }

@@ -20,6 +20,35 @@ unsigned Remaining(Deserializer& source)
     return source.GetSize() > source.GetPosition() ? source.GetSize() - source.GetPosition() : 0;
 }
 
+/// Reads a sized buffer's content straight into its CPU copy, then hands that copy to the GPU.
+template <class Buffer> void ReadBufferData(Deserializer& source, Buffer& buffer, unsigned bytes)
+{
+    if (bytes)
+    {
+        source.Read(buffer.GetShadowData(), bytes);
+        buffer.SetData(buffer.GetShadowData());
+    }
+}
+
+/// Model buffers are kept from their CPU copies, so each must exist and keep one.
+template <class Buffer> bool CheckModelBuffers(const std::vector<SharedPtr<Buffer>>& buffers, const char* kind)
+{
+    for (const SharedPtr<Buffer>& buffer : buffers)
+    {
+        if (!buffer)
+        {
+            URHO3D_LOGERRORF("Null model %s buffers specified", kind);
+            return false;
+        }
+        if (!buffer->IsShadowed())
+        {
+            URHO3D_LOGERRORF("Model %s buffers must be shadowed", kind);
+            return false;
+        }
+    }
+    return true;
+}
+
 }
 
 Model::Model(Context* context) : Resource(context) {}
@@ -29,19 +58,11 @@ Model::~Model() = default;
 bool Model::Fail(const String& message)
 {
     URHO3D_LOGERROR("Failed to load model " + GetName() + ": " + message);
-    vertexBuffers_.clear();
-    indexBuffers_.clear();
-    geometries_.clear();
-    geometryBoneMappings_.clear();
-    geometryCenters_.clear();
-    bones_.clear();
-    morphs_.clear();
-    morphRangeStarts_.clear();
-    morphRangeCounts_.clear();
+    ClearData();
     return false;
 }
 
-bool Model::BeginLoad(Deserializer& source)
+void Model::ClearData()
 {
     vertexBuffers_.clear();
     indexBuffers_.clear();
@@ -52,6 +73,11 @@ bool Model::BeginLoad(Deserializer& source)
     morphs_.clear();
     morphRangeStarts_.clear();
     morphRangeCounts_.clear();
+}
+
+bool Model::BeginLoad(Deserializer& source)
+{
+    ClearData();
     boundingBox_ = BoundingBox();
 
     const String fileID = source.ReadFileID();
@@ -97,11 +123,7 @@ bool Model::BeginLoad(Deserializer& source)
         SharedPtr<VertexBuffer> buffer(new VertexBuffer(GetContext()));
         buffer->SetShadowed(true);
         buffer->SetSize(vertexCount, elements);
-        if (bytes)
-        {
-            source.Read(buffer->GetShadowData(), static_cast<unsigned>(bytes));
-            buffer->SetData(buffer->GetShadowData());
-        }
+        ReadBufferData(source, *buffer, static_cast<unsigned>(bytes));
         memoryUse += static_cast<unsigned>(bytes);
         vertexBuffers_.push_back(buffer);
     }
@@ -121,11 +143,7 @@ bool Model::BeginLoad(Deserializer& source)
         SharedPtr<IndexBuffer> buffer(new IndexBuffer(GetContext()));
         buffer->SetShadowed(true);
         buffer->SetSize(indexCount, indexSize == 4);
-        if (bytes)
-        {
-            source.Read(buffer->GetShadowData(), static_cast<unsigned>(bytes));
-            buffer->SetData(buffer->GetShadowData());
-        }
+        ReadBufferData(source, *buffer, static_cast<unsigned>(bytes));
         memoryUse += static_cast<unsigned>(bytes);
         indexBuffers_.push_back(buffer);
     }
@@ -367,19 +385,8 @@ bool Model::Save(Serializer& dest) const
 bool Model::SetVertexBuffers(const std::vector<SharedPtr<VertexBuffer>>& buffers,
     const std::vector<unsigned>& morphRangeStarts, const std::vector<unsigned>& morphRangeCounts)
 {
-    for (const SharedPtr<VertexBuffer>& buffer : buffers)
-    {
-        if (!buffer)
-        {
-            URHO3D_LOGERROR("Null model vertex buffers specified");
-            return false;
-        }
-        if (!buffer->IsShadowed())
-        {
-            URHO3D_LOGERROR("Model vertex buffers must be shadowed");
-            return false;
-        }
-    }
+    if (!CheckModelBuffers(buffers, "vertex"))
+        return false;
     vertexBuffers_ = buffers;
     morphRangeStarts_.assign(buffers.size(), 0);
     morphRangeCounts_.assign(buffers.size(), 0);
@@ -395,19 +402,8 @@ bool Model::SetVertexBuffers(const std::vector<SharedPtr<VertexBuffer>>& buffers
 
 bool Model::SetIndexBuffers(const std::vector<SharedPtr<IndexBuffer>>& buffers)
 {
-    for (const SharedPtr<IndexBuffer>& buffer : buffers)
-    {
-        if (!buffer)
-        {
-            URHO3D_LOGERROR("Null model index buffers specified");
-            return false;
-        }
-        if (!buffer->IsShadowed())
-        {
-            URHO3D_LOGERROR("Model index buffers must be shadowed");
-            return false;
-        }
-    }
+    if (!CheckModelBuffers(buffers, "index"))
+        return false;
     indexBuffers_ = buffers;
     return true;
 }

@@ -102,6 +102,8 @@ public:
 
 private:
     bool Fail(const String& message);
+    /// Drops buffers, geometries, bones and morphs.
+    void ClearData();
 
     BoundingBox boundingBox_;
     std::vector<SharedPtr<VertexBuffer>> vertexBuffers_;

@@ -1,5 +1,6 @@
 #include "engine/graphics/Technique.h"
 
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/ShaderVariation.h"
 #include "engine/io/Deserializer.h"
@@ -18,17 +19,6 @@ const char* const blendModeNames[] = {"replace", "add", "multiply", "alpha", "ad
 const char* const compareModeNames[] = {"always", "equal", "notequal", "less", "lessequal", "greater", "greaterequal"};
 const char* const lightingModeNames[] = {"unlit", "pervertex", "perpixel"};
 const char* const cullModeNames[] = {"none", "ccw", "cw"};
-
-template <size_t N> int FindName(const char* const (&names)[N], const String& value, int fallback)
-{
-    const String lower = value.Trimmed().ToLower();
-    for (size_t i = 0; i < N; ++i)
-    {
-        if (lower == names[i])
-            return static_cast<int>(i);
-    }
-    return fallback;
-}
 
 String MergeDefines(const String& base, const String& extra)
 {

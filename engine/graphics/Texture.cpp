@@ -1,12 +1,15 @@
 #include "engine/graphics/Texture.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/io/Log.h"
 #include "engine/resource/XMLElement.h"
 #include "engine/resource/XMLFile.h"
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace Urho3D
 {
@@ -16,17 +19,6 @@ namespace
 
 const char* const addressModeNames[] = {"wrap", "mirror", "clamp", "border"};
 const char* const filterModeNames[] = {"nearest", "bilinear", "trilinear", "anisotropic", "nearestanisotropic", "default"};
-
-template <size_t N> int FindName(const char* const (&names)[N], const String& value, int fallback)
-{
-    const String lower = value.Trimmed().ToLower();
-    for (size_t i = 0; i < N; ++i)
-    {
-        if (lower == names[i])
-            return static_cast<int>(i);
-    }
-    return fallback;
-}
 
 GLenum GLAddressMode(TextureAddressMode mode)
 {
@@ -312,6 +304,64 @@ void Texture::RegenerateLevels()
     if (object_ && levels_ > 1)
         glGenerateMipmap(target_);
     levelsDirty_ = false;
+}
+
+unsigned Texture::FullLevels(int width, int height)
+{
+    unsigned levels = 1;
+    for (int size = std::max(width, height); size > 1; size >>= 1)
+        ++levels;
+    return levels;
+}
+
+bool Texture::AllocateLevels(unsigned firstImageTarget, unsigned imageTargets)
+{
+    if (Graphics* graphics = graphics_.Get())
+        graphics->SetTextureForUpdate(this);
+    unsigned internalFormat;
+    unsigned pixelFormat;
+    unsigned pixelType;
+    GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
+    for (unsigned imageTarget = firstImageTarget; imageTarget < firstImageTarget + imageTargets; ++imageTarget)
+    {
+        int levelWidth = width_;
+        int levelHeight = height_;
+        for (unsigned level = 0; level < levels_; ++level)
+        {
+            glTexImage2D(imageTarget, static_cast<GLint>(level), static_cast<GLint>(internalFormat), levelWidth,
+                levelHeight, 0, pixelFormat, pixelType, nullptr);
+            levelWidth = std::max(levelWidth / 2, 1);
+            levelHeight = std::max(levelHeight / 2, 1);
+        }
+    }
+    if (glGetError() != GL_NO_ERROR)
+    {
+        glDeleteTextures(1, &object_);
+        object_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void Texture::UploadRegion(unsigned imageTarget, unsigned level, int x, int y, int width, int height, const void* data,
+    bool generateMipmaps)
+{
+    Graphics* graphics = graphics_.Get();
+    if (!object_ || !graphics)
+    {
+        dataPending_ = true;
+        return;
+    }
+    graphics->SetTextureForUpdate(this);
+    unsigned internalFormat;
+    unsigned pixelFormat;
+    unsigned pixelType;
+    GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(imageTarget, static_cast<GLint>(level), x, y, width, height, pixelFormat, pixelType, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (generateMipmaps)
+        glGenerateMipmap(target_);
 }
 
 }

@@ -71,6 +71,17 @@ public:
     void Release() override;
 
 protected:
+    /// Mip levels down to 1x1.
+    static unsigned FullLevels(int width, int height);
+    /// Allocates every level of imageTargets image targets from firstImageTarget on (one, or the six cube
+    /// faces) so the texture is complete whatever gets uploaded; on a GL error deletes the object and
+    /// returns false.
+    bool AllocateLevels(unsigned firstImageTarget, unsigned imageTargets);
+    /// Writes a rectangle of one level with byte-aligned rows, or marks the data pending while there is
+    /// no GL texture.
+    void UploadRegion(unsigned imageTarget, unsigned level, int x, int y, int width, int height, const void* data,
+        bool generateMipmaps);
+
     unsigned target_{};
     unsigned format_{};
     TextureUsage usage_{TEXTURE_STATIC};

@@ -15,23 +15,6 @@
 namespace Urho3D
 {
 
-namespace
-{
-
-unsigned FullLevels(int width, int height)
-{
-    unsigned levels = 1;
-    int size = std::max(width, height);
-    while (size > 1)
-    {
-        size >>= 1;
-        ++levels;
-    }
-    return levels;
-}
-
-}
-
 Texture2D::Texture2D(Context* context) : Texture(context)
 {
     target_ = GL_TEXTURE_2D;
@@ -127,28 +110,15 @@ bool Texture2D::Create()
         URHO3D_LOGERROR("Failed to create texture " + GetName());
         return false;
     }
-    graphics->SetTextureForUpdate(this);
+    if (!AllocateLevels(GL_TEXTURE_2D, 1))
+    {
+        URHO3D_LOGERROR("Failed to create texture " + GetName() + " of " + String(width_) + "x" + String(height_));
+        return false;
+    }
     unsigned internalFormat;
     unsigned pixelFormat;
     unsigned pixelType;
     GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
-    // Allocate every level so the texture is complete whatever gets uploaded.
-    int levelWidth = width_;
-    int levelHeight = height_;
-    for (unsigned level = 0; level < levels_; ++level)
-    {
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(internalFormat), levelWidth, levelHeight,
-            0, pixelFormat, pixelType, nullptr);
-        levelWidth = std::max(levelWidth / 2, 1);
-        levelHeight = std::max(levelHeight / 2, 1);
-    }
-    if (glGetError() != GL_NO_ERROR)
-    {
-        URHO3D_LOGERROR("Failed to create texture " + GetName() + " of " + String(width_) + "x" + String(height_));
-        glDeleteTextures(1, &object_);
-        object_ = 0;
-        return false;
-    }
     // One- and two-channel images are grey and grey + alpha.
     if (pixelFormat == GL_RED && !IsDepthFormat())
     {
@@ -183,22 +153,8 @@ bool Texture2D::SetData(unsigned level, int x, int y, int width, int height, con
         URHO3D_LOGERROR("Illegal dimensions for setting texture data");
         return false;
     }
-    Graphics* graphics = graphics_.Get();
-    if (!object_ || !graphics)
-    {
-        dataPending_ = true;
-        return true;
-    }
-    graphics->SetTextureForUpdate(this);
-    unsigned internalFormat;
-    unsigned pixelFormat;
-    unsigned pixelType;
-    GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), x, y, width, height, pixelFormat, pixelType, data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (level == 0 && levels_ > 1 && usage_ != TEXTURE_RENDERTARGET)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    UploadRegion(GL_TEXTURE_2D, level, x, y, width, height, data,
+        level == 0 && levels_ > 1 && usage_ != TEXTURE_RENDERTARGET);
     return true;
 }
 

@@ -99,9 +99,7 @@ bool TextureCube::SetSize(int size, unsigned format, TextureUsage usage, int mul
     }
     if (usage == TEXTURE_RENDERTARGET && requestedLevels_ == 0)
         requestedLevels_ = 1;
-    unsigned full = 1;
-    for (int s = size; s > 1; s >>= 1)
-        ++full;
+    const unsigned full = FullLevels(size, size);
     levels_ = requestedLevels_ ? std::min(requestedLevels_, full) : full;
     parametersDirty_ = true;
     SetMemoryUse(static_cast<unsigned>(size) * static_cast<unsigned>(size) * 6u * GetComponents());
@@ -119,26 +117,9 @@ bool TextureCube::Create()
         URHO3D_LOGERROR("Failed to create cube texture " + GetName());
         return false;
     }
-    graphics->SetTextureForUpdate(this);
-    unsigned internalFormat;
-    unsigned pixelFormat;
-    unsigned pixelType;
-    GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
-    for (unsigned face = 0; face < MAX_CUBEMAP_FACES; ++face)
-    {
-        int levelSize = width_;
-        for (unsigned level = 0; level < levels_; ++level)
-        {
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, static_cast<GLint>(level), static_cast<GLint>(internalFormat),
-                levelSize, levelSize, 0, pixelFormat, pixelType, nullptr);
-            levelSize = std::max(levelSize / 2, 1);
-        }
-    }
-    if (glGetError() != GL_NO_ERROR)
+    if (!AllocateLevels(GL_TEXTURE_CUBE_MAP_POSITIVE_X, MAX_CUBEMAP_FACES))
     {
         URHO3D_LOGERROR("Failed to create cube texture " + GetName());
-        glDeleteTextures(1, &object_);
-        object_ = 0;
         return false;
     }
     UpdateParameters();
@@ -159,24 +140,9 @@ bool TextureCube::SetData(CubeMapFace face, unsigned level, int x, int y, int wi
         URHO3D_LOGERROR("Illegal dimensions for setting cube texture data");
         return false;
     }
-    Graphics* graphics = graphics_.Get();
-    if (!object_ || !graphics)
-    {
-        dataPending_ = true;
-        return true;
-    }
-    graphics->SetTextureForUpdate(this);
-    unsigned internalFormat;
-    unsigned pixelFormat;
-    unsigned pixelType;
-    GetGLFormats(format_, sRGB_, internalFormat, pixelFormat, pixelType);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, static_cast<GLint>(level), x, y, width, height, pixelFormat,
-        pixelType, data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Mips are made once the last face is in.
-    if (level == 0 && levels_ > 1 && face == FACE_NEGATIVE_Z)
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    UploadRegion(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, x, y, width, height, data,
+        level == 0 && levels_ > 1 && face == FACE_NEGATIVE_Z);
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "engine/graphics/VertexBuffer.h"
 
 #include "engine/core/Context.h"
+#include "engine/graphics/GPUBufferData.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/io/Log.h"
 #include "engine/math/MathDefs.h"
 
 #include <epoxy/gl.h>
-
-#include <cstring>
 
 namespace Urho3D
 {
@@ -44,10 +43,7 @@ void VertexBuffer::SetShadowed(bool enable)
     if (enable == shadowed_)
         return;
     shadowed_ = enable;
-    if (enable && vertexCount_ && vertexSize_)
-        shadowData_.reset(new unsigned char[static_cast<size_t>(vertexCount_) * vertexSize_]());
-    else if (!enable)
-        shadowData_.reset();
+    shadowData_ = GPUBufferData::MakeShadow(shadowed_, vertexCount_, vertexSize_);
 }
 
 bool VertexBuffer::SetSize(unsigned vertexCount, unsigned elementMask, bool dynamic)
@@ -71,33 +67,14 @@ bool VertexBuffer::SetSize(unsigned vertexCount, const std::vector<VertexElement
                 elementMask_ |= 1u << i;
         }
     }
-    if (shadowed_ && vertexCount_ && vertexSize_)
-        shadowData_.reset(new unsigned char[static_cast<size_t>(vertexCount_) * vertexSize_]());
-    else
-        shadowData_.reset();
+    shadowData_ = GPUBufferData::MakeShadow(shadowed_, vertexCount_, vertexSize_);
     return Create();
 }
 
 bool VertexBuffer::SetData(const void* data)
 {
-    if (!data)
-    {
-        URHO3D_LOGERROR("Null pointer for vertex buffer data");
+    if (!BufferData().SetData(data))
         return false;
-    }
-    if (!vertexSize_)
-    {
-        URHO3D_LOGERROR("Vertex elements not defined, can not set vertex buffer data");
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(vertexCount_) * vertexSize_;
-    if (shadowData_ && data != shadowData_.get())
-        std::memcpy(shadowData_.get(), data, bytes);
-    if (object_)
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, object_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    }
     dataPending_ = false;
     return true;
 }
@@ -106,36 +83,7 @@ bool VertexBuffer::SetDataRange(const void* data, unsigned start, unsigned count
 {
     if (start == 0 && count == vertexCount_)
         return SetData(data);
-    if (!data)
-    {
-        URHO3D_LOGERROR("Null pointer for vertex buffer data");
-        return false;
-    }
-    if (!vertexSize_)
-    {
-        URHO3D_LOGERROR("Vertex elements not defined, can not set vertex buffer data");
-        return false;
-    }
-    if (start > vertexCount_ || count > vertexCount_ - start)
-    {
-        URHO3D_LOGERROR("Illegal range for setting new vertex buffer data");
-        return false;
-    }
-    if (!count)
-        return true;
-    const size_t offset = static_cast<size_t>(start) * vertexSize_;
-    const size_t bytes = static_cast<size_t>(count) * vertexSize_;
-    if (shadowData_ && shadowData_.get() + offset != data)
-        std::memcpy(shadowData_.get() + offset, data, bytes);
-    if (object_)
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, object_);
-        if (discard)
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount_) * vertexSize_, nullptr,
-                dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
-    }
-    return true;
+    return BufferData().SetDataRange(data, start, count, discard);
 }
 
 const VertexElement* VertexBuffer::GetElement(VertexElementSemantic semantic, unsigned char index) const
@@ -214,10 +162,14 @@ bool VertexBuffer::Create()
     }
     // The buffer's layout changes, so any draw setup that used it must be redone.
     graphics->SetVertexBuffer(nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, object_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount_) * vertexSize_, shadowData_.get(),
-        dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    BufferData().Upload(shadowData_.get());
     return true;
+}
+
+GPUBufferData VertexBuffer::BufferData() const
+{
+    return {GL_ARRAY_BUFFER, object_, shadowData_.get(), vertexCount_, vertexSize_, dynamic_, "vertex",
+        "Vertex elements not defined, can not set vertex buffer data"};
 }
 
 }

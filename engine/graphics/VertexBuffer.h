@@ -10,6 +10,8 @@
 namespace Urho3D
 {
 
+struct GPUBufferData;
+
 /// Vertex data with a CPU copy ("shadow data", always kept when there is no graphics subsystem) and
 /// a GL buffer when there is one.
 class VertexBuffer : public Object, public GPUObject
@@ -57,6 +59,7 @@ public:
 
 private:
     bool Create();
+    GPUBufferData BufferData() const;
 
     std::shared_ptr<unsigned char[]> shadowData_;
     std::vector<VertexElement> elements_;

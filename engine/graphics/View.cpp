@@ -152,12 +152,7 @@ void View::CollectDrawables()
         {
             if (!source.geometry_ || source.geometry_->IsEmpty())
                 continue;
-            BatchInfo batch;
-            batch.drawable_ = drawable;
-            batch.source_ = &source;
-            batch.material_ = source.material_ ? source.material_.Get() : renderer_->GetDefaultMaterial();
-            batch.distance_ = source.distance_;
-            batch.technique_ = GetTechnique(batch);
+            const BatchInfo batch = MakeBatch(drawable, source);
             if (batch.technique_)
                 batches_.push_back(batch);
         }
@@ -183,6 +178,17 @@ Technique* View::GetTechnique(const BatchInfo& batch) const
             return entry.technique_;
     }
     return fallback;
+}
+
+BatchInfo View::MakeBatch(Drawable* drawable, const SourceBatch& source) const
+{
+    BatchInfo batch;
+    batch.drawable_ = drawable;
+    batch.source_ = &source;
+    batch.material_ = source.material_ ? source.material_.Get() : renderer_->GetDefaultMaterial();
+    batch.distance_ = source.distance_;
+    batch.technique_ = GetTechnique(batch);
+    return batch;
 }
 
 void View::CollectLights()
@@ -352,12 +358,7 @@ void View::RenderShadowMap(LightInfo& info)
             {
                 if (!source.geometry_ || source.geometry_->IsEmpty() || source.geometryType_ == GEOM_BILLBOARD)
                     continue;
-                BatchInfo batch;
-                batch.drawable_ = caster;
-                batch.source_ = &source;
-                batch.material_ = source.material_ ? source.material_.Get() : renderer_->GetDefaultMaterial();
-                batch.distance_ = source.distance_;
-                batch.technique_ = GetTechnique(batch);
+                const BatchInfo batch = MakeBatch(caster, source);
                 Pass* pass = batch.technique_ ? batch.technique_->GetPass(Technique::shadowPassIndex) : nullptr;
                 if (pass)
                     DrawBatch(batch, pass, nullptr, false);

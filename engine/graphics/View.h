@@ -81,6 +81,8 @@ private:
     void SetOutput(const RenderPathCommand& command, bool readsViewport);
     Texture* FindTexture(const String& name);
     Technique* GetTechnique(const BatchInfo& batch) const;
+    /// The batch of one source with its material (or the default one) and technique filled in.
+    BatchInfo MakeBatch(Drawable* drawable, const SourceBatch& source) const;
     void DrawBatch(const BatchInfo& batch, Pass* pass, const LightInfo* light, bool ambient);
     void SetCameraParameters(const Matrix4& viewProj);
     void SetLightParameters(const LightInfo* light);

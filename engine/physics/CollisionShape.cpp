@@ -21,6 +21,18 @@ namespace
 
 bool IsUsable(float extent) { return std::isfinite(extent) && extent > 0.0f; }
 
+/// A box or cylinder of the given full size; none when a side is degenerate.
+template <class Shape> std::unique_ptr<btCollisionShape> MakeBoxLikeShape(const Vector3& extent, float margin)
+{
+    if (!IsUsable(extent.x_) || !IsUsable(extent.y_) || !IsUsable(extent.z_))
+        return nullptr;
+    Vector3 half = extent * 0.5f;
+    auto shape = std::make_unique<Shape>(ToBtVector3(half));
+    // Bullet keeps the margin inside the shape, so it may not exceed the smallest half extent.
+    shape->setMargin(std::min({margin, half.x_, half.y_, half.z_}));
+    return shape;
+}
+
 }
 
 CollisionShape::CollisionShape(Context* context) :
@@ -165,27 +177,14 @@ std::unique_ptr<btCollisionShape> CollisionShape::CreateShape() const
     switch (shapeType_)
     {
     case SHAPE_BOX:
-        if (IsUsable(extent.x_) && IsUsable(extent.y_) && IsUsable(extent.z_))
-        {
-            Vector3 half = extent * 0.5f;
-            auto box = std::make_unique<btBoxShape>(ToBtVector3(half));
-            // Bullet keeps the margin inside the box, so it may not exceed the smallest half extent.
-            box->setMargin(std::min({margin_, half.x_, half.y_, half.z_}));
-            shape = std::move(box);
-        }
+        shape = MakeBoxLikeShape<btBoxShape>(extent, margin_);
         break;
     case SHAPE_SPHERE:
         if (IsUsable(radius))
             shape = std::make_unique<btSphereShape>(radius);
         break;
     case SHAPE_CYLINDER:
-        if (IsUsable(extent.x_) && IsUsable(extent.y_) && IsUsable(extent.z_))
-        {
-            Vector3 half = extent * 0.5f;
-            auto cylinder = std::make_unique<btCylinderShape>(ToBtVector3(half));
-            cylinder->setMargin(std::min({margin_, half.x_, half.y_, half.z_}));
-            shape = std::move(cylinder);
-        }
+        shape = MakeBoxLikeShape<btCylinderShape>(extent, margin_);
         break;
     case SHAPE_CAPSULE:
         if (IsUsable(radius) && std::isfinite(extent.y_))

@@ -38,6 +38,27 @@ bool ClampRayDistance(float& distance)
     return true;
 }
 
+/// Runs a ray callback between its own end points with the filter every ray query shares.
+template <class Callback> void RunRayTest(btCollisionWorld& world, Callback& callback, unsigned collisionMask)
+{
+    callback.m_collisionFilterGroup = RAY_FILTER_GROUP;
+    callback.m_collisionFilterMask = static_cast<int>(collisionMask);
+    callback.m_flags = RAY_FLAGS;
+    world.rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+}
+
+PhysicsRaycastResult RayHit(const Ray& ray, const btVector3& point, const btVector3& normal, btScalar fraction,
+    const btCollisionObject* object)
+{
+    PhysicsRaycastResult hit;
+    hit.position_ = ToVector3(point);
+    hit.normal_ = ToVector3(normal);
+    hit.distance_ = (hit.position_ - ray.origin_).Length();
+    hit.hitFraction_ = static_cast<float>(fraction);
+    hit.body_ = static_cast<RigidBody*>(object->getUserPointer());
+    return hit;
+}
+
 }
 
 PhysicsWorld::PhysicsWorld(Context* context) :
@@ -358,17 +379,10 @@ void PhysicsWorld::RaycastSingle(PhysicsRaycastResult& result, const Ray& ray, f
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
-    callback.m_collisionFilterGroup = RAY_FILTER_GROUP;
-    callback.m_collisionFilterMask = static_cast<int>(collisionMask);
-    callback.m_flags = RAY_FLAGS;
-    world_->rayTest(from, to, callback);
-    if (!callback.hasHit())
-        return;
-    result.position_ = ToVector3(callback.m_hitPointWorld);
-    result.normal_ = ToVector3(callback.m_hitNormalWorld);
-    result.distance_ = (result.position_ - ray.origin_).Length();
-    result.hitFraction_ = static_cast<float>(callback.m_closestHitFraction);
-    result.body_ = static_cast<RigidBody*>(callback.m_collisionObject->getUserPointer());
+    RunRayTest(*world_, callback, collisionMask);
+    if (callback.hasHit())
+        result = RayHit(ray, callback.m_hitPointWorld, callback.m_hitNormalWorld, callback.m_closestHitFraction,
+            callback.m_collisionObject);
 }
 
 void PhysicsWorld::Raycast(std::vector<PhysicsRaycastResult>& result, const Ray& ray, float maxDistance,
@@ -380,20 +394,10 @@ void PhysicsWorld::Raycast(std::vector<PhysicsRaycastResult>& result, const Ray&
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
     btCollisionWorld::AllHitsRayResultCallback callback(from, to);
-    callback.m_collisionFilterGroup = RAY_FILTER_GROUP;
-    callback.m_collisionFilterMask = static_cast<int>(collisionMask);
-    callback.m_flags = RAY_FLAGS;
-    world_->rayTest(from, to, callback);
+    RunRayTest(*world_, callback, collisionMask);
     for (int i = 0; i < callback.m_collisionObjects.size(); ++i)
-    {
-        PhysicsRaycastResult hit;
-        hit.position_ = ToVector3(callback.m_hitPointWorld[i]);
-        hit.normal_ = ToVector3(callback.m_hitNormalWorld[i]);
-        hit.distance_ = (hit.position_ - ray.origin_).Length();
-        hit.hitFraction_ = static_cast<float>(callback.m_hitFractions[i]);
-        hit.body_ = static_cast<RigidBody*>(callback.m_collisionObjects[i]->getUserPointer());
-        result.push_back(hit);
-    }
+        result.push_back(RayHit(ray, callback.m_hitPointWorld[i], callback.m_hitNormalWorld[i],
+            callback.m_hitFractions[i], callback.m_collisionObjects[i]));
     std::sort(result.begin(), result.end(),
         [](const PhysicsRaycastResult& lhs, const PhysicsRaycastResult& rhs) { return lhs.distance_ < rhs.distance_; });
 }
@@ -414,11 +418,10 @@ void PhysicsWorld::SphereCast(PhysicsRaycastResult& result, const Ray& ray, floa
         btTransform(btQuaternion::getIdentity(), to), callback);
     if (!callback.hasHit())
         return;
-    result.position_ = ToVector3(callback.m_hitPointWorld);
-    result.normal_ = ToVector3(callback.m_hitNormalWorld);
+    result = RayHit(ray, callback.m_hitPointWorld, callback.m_hitNormalWorld, callback.m_closestHitFraction,
+        callback.m_hitCollisionObject);
+    // The hit point is on the sphere's surface; the distance is how far its centre travelled.
     result.distance_ = static_cast<float>(callback.m_closestHitFraction) * maxDistance;
-    result.hitFraction_ = static_cast<float>(callback.m_closestHitFraction);
-    result.body_ = static_cast<RigidBody*>(callback.m_hitCollisionObject->getUserPointer());
 }
 
 void PhysicsWorld::AddRigidBody(RigidBody* body)

@@ -75,18 +75,16 @@ FileSelector::FileSelector(Context* context) :
     buttonLayout_->SetLayout(LM_HORIZONTAL, 4);
     buttonLayout_->SetFixedHeight(22);
     buttonLayout_->CreateChild<UIElement>("Spacer");
-    okButton_ = buttonLayout_->CreateChild<Button>("OKButton");
-    okButton_->SetLayout(LM_HORIZONTAL, 0, IntRect(6, 2, 6, 2));
-    okButton_->SetFixedWidth(80);
-    okButtonText_ = okButton_->CreateChild<Text>("OKButtonText");
-    okButtonText_->SetTextAlignment(HA_CENTER);
-    okButtonText_->SetVerticalAlignment(VA_CENTER);
-    cancelButton_ = buttonLayout_->CreateChild<Button>("CancelButton");
-    cancelButton_->SetLayout(LM_HORIZONTAL, 0, IntRect(6, 2, 6, 2));
-    cancelButton_->SetFixedWidth(80);
-    cancelButtonText_ = cancelButton_->CreateChild<Text>("CancelButtonText");
-    cancelButtonText_->SetTextAlignment(HA_CENTER);
-    cancelButtonText_->SetVerticalAlignment(VA_CENTER);
+    const auto addButton = [this](const String& name, SharedPtr<Button>& button, SharedPtr<Text>& text) {
+        button = buttonLayout_->CreateChild<Button>(name);
+        button->SetLayout(LM_HORIZONTAL, 0, IntRect(6, 2, 6, 2));
+        button->SetFixedWidth(80);
+        text = button->CreateChild<Text>(name + "Text");
+        text->SetTextAlignment(HA_CENTER);
+        text->SetVerticalAlignment(VA_CENTER);
+    };
+    addButton("OKButton", okButton_, okButtonText_);
+    addButton("CancelButton", cancelButton_, cancelButtonText_);
 
     SetTitle("Select file");
     SetButtonTexts("OK", "Cancel");

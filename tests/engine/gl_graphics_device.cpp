@@ -1,6 +1,5 @@
 #include "engine/core/Context.h"
 #include "engine/engine/Engine.h"
-#include "engine/engine/EngineDefs.h"
 #include "engine/graphics/Geometry.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
@@ -10,6 +9,7 @@
 #include "engine/graphics/VertexBuffer.h"
 
 #include "engine_TestLog.h"
+#include "engine_TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +26,7 @@ protected:
         context_ = new Context();
         engine_ = new Engine(context_);
         log_ = new TestLog(context_);
-        VariantMap parameters;
-        parameters[EP_HEADLESS] = false;
-        parameters[EP_FULL_SCREEN] = false;
-        parameters[EP_WINDOW_WIDTH] = 320;
-        parameters[EP_WINDOW_HEIGHT] = 240;
-        parameters[EP_SOUND] = false;
-        parameters[EP_LOG_NAME] = "";
-        parameters[EP_RESOURCE_PREFIX_PATHS] = String(SOURCE_DIR) + "/";
-        parameters[EP_RESOURCE_PATHS] = "CoreData";
-        ASSERT_TRUE(engine_->Initialize(parameters));
+        ASSERT_TRUE(engine_->Initialize(WindowedEngineParameters(320, 240)));
         graphics_ = context_->GetSubsystem<Graphics>();
         ASSERT_NE(graphics_, nullptr);
         ASSERT_TRUE(graphics_->IsInitialized());

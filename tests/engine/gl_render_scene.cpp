@@ -1,6 +1,5 @@
 #include "engine/core/Context.h"
 #include "engine/engine/Engine.h"
-#include "engine/engine/EngineDefs.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/DebugRenderer.h"
 #include "engine/graphics/Skybox.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine_TestLog.h"
+#include "engine_TestWindow.h"
 #include "render_TestModels.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +44,7 @@ protected:
         context_ = new Context();
         engine_ = new Engine(context_);
         log_ = new TestLog(context_);
-        VariantMap parameters;
-        parameters[EP_HEADLESS] = false;
-        parameters[EP_FULL_SCREEN] = false;
-        parameters[EP_WINDOW_WIDTH] = WIDTH;
-        parameters[EP_WINDOW_HEIGHT] = HEIGHT;
-        parameters[EP_SOUND] = false;
-        parameters[EP_LOG_NAME] = "";
-        parameters[EP_RESOURCE_PREFIX_PATHS] = String(SOURCE_DIR) + "/";
-        parameters[EP_RESOURCE_PATHS] = "CoreData";
-        ASSERT_TRUE(engine_->Initialize(parameters));
+        ASSERT_TRUE(engine_->Initialize(WindowedEngineParameters(WIDTH, HEIGHT)));
         graphics_ = context_->GetSubsystem<Graphics>();
         renderer_ = context_->GetSubsystem<Renderer>();
         cache_ = context_->GetSubsystem<ResourceCache>();

@@ -1,63 +1,21 @@
 #pragma once
 
-#include "engine/core/Context.h"
-#include "engine/engine/Engine.h"
-#include "engine/engine/EngineDefs.h"
+#include "engine_TestEvents.h"
+
 #include "engine/input/InputEvents.h"
 #include "engine/resource/XMLFile.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIEvents.h"
 
-#include <gtest/gtest.h>
-
-#include <utility>
-#include <vector>
-
-/// Keeps every event of the given types with a copy of its data.
-class UIEventLog : public Urho3D::Object
-{
-    URHO3D_OBJECT(UIEventLog, Object);
-
-public:
-    UIEventLog(Urho3D::Context* context, std::initializer_list<Urho3D::StringHash> eventTypes) : Object(context)
-    {
-        for (Urho3D::StringHash eventType : eventTypes)
-        {
-            SubscribeToEvent(eventType, [this](Urho3D::StringHash type, Urho3D::VariantMap& eventData) {
-                events_.emplace_back(type, eventData);
-            });
-        }
-    }
-
-    std::vector<Urho3D::VariantMap> Of(Urho3D::StringHash eventType) const
-    {
-        std::vector<Urho3D::VariantMap> result;
-        for (const auto& event : events_)
-        {
-            if (event.first == eventType)
-                result.push_back(event.second);
-        }
-        return result;
-    }
-
-    std::vector<std::pair<Urho3D::StringHash, Urho3D::VariantMap>> events_;
-};
-
 /// A headless engine with its UI; input reaches the UI as the input events the Input subsystem sends.
-class UITest : public ::testing::Test
+class UITest : public HeadlessEngineTest
 {
 protected:
     void SetUp() override
     {
-        context_ = new Urho3D::Context();
-        engine_ = new Urho3D::Engine(context_);
-        Urho3D::VariantMap parameters;
-        parameters[Urho3D::EP_HEADLESS] = true;
-        parameters[Urho3D::EP_LOG_NAME] = "";
-        parameters[Urho3D::EP_LOG_QUIET] = true;
-        parameters[Urho3D::EP_FRAME_LIMITER] = false;
-        parameters[Urho3D::EP_RESOURCE_PREFIX_PATHS] = Urho3D::String(TEST_DATA_DIR) + "/resource/";
-        ASSERT_TRUE(engine_->Initialize(parameters));
+        HeadlessEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ui_ = context_->GetSubsystem<Urho3D::UI>();
         ASSERT_NE(ui_, nullptr);
     }
@@ -114,7 +72,5 @@ protected:
         engine_->SendEvent(Urho3D::E_TEXTINPUT, eventData);
     }
 
-    Urho3D::SharedPtr<Urho3D::Context> context_;
-    Urho3D::Engine* engine_{};
     Urho3D::UI* ui_{};
 };

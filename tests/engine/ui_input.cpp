@@ -54,7 +54,7 @@ TEST_F(UITest, ElementAtIsTopmostVisibleEnabled)
 
 TEST_F(UITest, ClickEventsNameTheElementsAndExpire)
 {
-    UIEventLog log(context_, {E_UIMOUSECLICK, E_UIMOUSECLICKEND, E_PRESSED, E_RELEASED});
+    EventLog log(context_, {E_UIMOUSECLICK, E_UIMOUSECLICKEND, E_PRESSED, E_RELEASED});
     SharedPtr<Button> exitButton(Add<Button>(ui_->GetRoot(), "Exit", {0, 0}, {50, 50}));
     auto* other = Add<Button>(ui_->GetRoot(), "Other", {100, 0}, {50, 50});
 
@@ -94,7 +94,7 @@ TEST_F(UITest, ClickEventsNameTheElementsAndExpire)
 TEST_F(UITest, HiddenCursorClicksNothingAndRelativeModeMovesIt)
 {
     Add<Button>(ui_->GetRoot(), "B", {0, 0}, {50, 50});
-    UIEventLog log(context_, {E_UIMOUSECLICK});
+    EventLog log(context_, {E_UIMOUSECLICK});
     SharedPtr<Cursor> cursor(new Cursor(context_));
     ui_->SetCursor(cursor);
     cursor->SetPosition(20, 20);
@@ -120,7 +120,7 @@ TEST_F(UITest, HiddenCursorClicksNothingAndRelativeModeMovesIt)
 
 TEST_F(UITest, LineEditTypingAndKeys)
 {
-    UIEventLog log(context_, {E_TEXTFINISHED, E_TEXTCHANGED});
+    EventLog log(context_, {E_TEXTFINISHED, E_TEXTCHANGED});
     auto* edit = Add<LineEdit>(ui_->GetRoot(), "Edit", {0, 0}, {200, 20});
     auto* button = Add<Button>(ui_->GetRoot(), "Apply", {0, 40}, {50, 20});
     Type("ignored");
@@ -177,7 +177,7 @@ TEST_F(UITest, CheckBoxTogglesBeforeTheClickIsReported)
     listener.SubscribeToEvent(E_UIMOUSECLICK, [&](StringHash, VariantMap& eventData) {
         checkedWhenClicked = static_cast<CheckBox*>(eventData[UIMouseClick::P_ELEMENT].GetPtr<UIElement>())->IsChecked();
     });
-    UIEventLog log(context_, {E_TOGGLED});
+    EventLog log(context_, {E_TOGGLED});
     Click(5, 5);
     EXPECT_TRUE(box->IsChecked());
     EXPECT_TRUE(checkedWhenClicked);
@@ -195,7 +195,7 @@ TEST_F(UITest, CheckBoxTogglesBeforeTheClickIsReported)
 TEST_F(UITest, ListViewSelectsClickedItem)
 {
     auto* list = Add<ListView>(ui_->GetRoot(), "ObjectList", {0, 0}, {150, 60});
-    UIEventLog log(context_, {E_ITEMSELECTED});
+    EventLog log(context_, {E_ITEMSELECTED});
     for (const char* id : {"tree", "rock", "tower", "house", "wall", "gate"})
     {
         SharedPtr<Text> item(new Text(context_));

@@ -62,7 +62,7 @@ TEST_F(UITest, FileSelectorListsFilteredFolder)
     }
 
     SharedPtr<FileSelector> selector(new FileSelector(context_));
-    UIEventLog log(context_, {E_FILESELECTED});
+    EventLog log(context_, {E_FILESELECTED});
     selector->SetButtonTexts("Ok", "Cancel");
     selector->SetPath(pattern);
     EXPECT_EQ(selector->GetPath(), dir);
@@ -135,7 +135,7 @@ TEST_F(UITest, ConsoleKeepsLogLinesAndSendsCommands)
     UIElement* rows = console->GetRowContainer();
     EXPECT_EQ(static_cast<Text*>(rows->GetChild(rows->GetNumChildren() - 1))->GetText(), "line 29");
 
-    UIEventLog log(context_, {E_CONSOLECOMMAND});
+    EventLog log(context_, {E_CONSOLECOMMAND});
     Type("help");
     Key(KEY_RETURN);
     ASSERT_EQ(log.Of(E_CONSOLECOMMAND).size(), 1u);

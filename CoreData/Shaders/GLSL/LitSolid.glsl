@@ -1,62 +1,30 @@
 #include "Common.glsl"
+#include "Surface.glsl"
 #ifdef PERPIXEL
 #include "Lighting.glsl"
 #endif
 
 #ifdef COMPILEVS
-in vec3 iPos;
 in vec3 iNormal;
-in vec2 iTexCoord;
-#ifdef VERTEXCOLOR
-in vec4 iColor;
-#endif
 
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec2 vTexCoord;
-out vec4 vColor;
-out float vDepth;
 
 void main()
 {
-    vec4 worldPos = cModel * vec4(iPos, 1.0);
+    vec4 worldPos = SurfaceVertex();
     vWorldPos = worldPos.xyz;
     vNormal = mat3(cModel) * iNormal;
-    vTexCoord = GetTexCoord(iTexCoord);
-#ifdef VERTEXCOLOR
-    vColor = iColor;
-#else
-    vColor = vec4(1.0);
-#endif
-    vDepth = (cView * worldPos).z;
-    gl_Position = cViewProj * worldPos;
 }
 #endif
 
 #ifdef COMPILEPS
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec2 vTexCoord;
-in vec4 vColor;
-in float vDepth;
-
-out vec4 fragColor;
-
-#ifdef DIFFMAP
-uniform sampler2D sDiffMap;
-#endif
 
 void main()
 {
-    vec4 diffColor = cMatDiffColor * vColor;
-#ifdef DIFFMAP
-    vec4 diffInput = texture(sDiffMap, vTexCoord);
-#ifdef ALPHAMASK
-    if (diffInput.a < 0.5)
-        discard;
-#endif
-    diffColor *= diffInput;
-#endif
+    vec4 diffColor = SurfaceDiffuse();
 
     vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     vec3 color = vec3(0.0);
