@@ -8,6 +8,8 @@
 
 #include "engine/engine/Engine.h"
 #include "engine/engine/EngineDefs.h"
+#include "engine/graphics/Image.h"
+#include "engine/scene/Node.h"
 
 using namespace Urho3D;
 
@@ -15,6 +17,8 @@ Brimlok* gApp = nullptr;
 
 Brimlok::Brimlok(Context* context) :
     Base(context),
+    battleScene(context),
+    editorScene(context),
     dataPath("Data/")
 {
     gApp = this;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DeviceDef;
+class Unit;
+
+/// How devices report boost changes to the HUD: value, effect, device type, "device", unit label.
+using DeviceMessage = std::vector<std::string>;
+
+/// One gun, beam or shield fitted to a unit, with its reload timing and boosts.
+class Device
+{
+public:
+    Device(Unit* owner, const std::string& deviceId);
+    ~Device();
+
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    std::string deviceId;
+    const DeviceDef* def = nullptr;
+    float period = 10000.0f;
+    float countdown = 10000.0f;
+    int reloadBoostShots = 0;
+    int reloadBoostGrant = 150;
+    float reloadBoostFactor = 1.0f;
+    float damageBoostLeft = 0.0f;
+    float damageBoostGrant = 150.0f;
+    float damageBoostFactor = 1.0f;
+    bool destroyed = false;
+    Urho3D::Vector3 mountOffset;
+    Urho3D::Vector3 mountDir;
+    float ammoSpeed = 0.0f;
+    bool hasAmmoSpeed = false;
+    std::vector<std::unique_ptr<Unit>> ownedUnits;
+    Unit* const owner;
+};
