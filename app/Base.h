@@ -18,8 +18,9 @@ public:
     void Setup() override;
     void Stop() override;
 
-    /// XML patch applied to the touch-screen joystick layout.
+    /// XML patch applied to the touch-screen joystick layout; empty leaves the layout as it is.
     virtual Urho3D::String GetTouchLayoutPatch();
+    /// The key commands of both modes: console, debug HUD, render quality, screenshot, pause, exit.
     virtual void HandleKeyDown(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData);
     virtual void HandleKeyUp(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData);
 
@@ -29,5 +30,12 @@ public:
     int screenJoystickIndex = -1;
     /// Engine id of the settings screen joystick; -1 none.
     int screenJoystickSettingsIndex = -1;
+    /// Only decides whether the settings screen joystick is shown; the game runs on.
     bool paused = false;
+
+protected:
+    /// Writes the current frame to "Data/Brimlok_<time stamp>.png" beside the executable.
+    void TakeScreenShot();
+    /// First press creates the settings screen joystick, later ones show or hide it.
+    void TogglePause();
 };

@@ -1,4 +1,6 @@
+#include "app/AppMode.h"
 #include "app/Brimlok.h"
+
 #include "engine/core/Context.h"
 #include "engine/core/ProcessUtils.h"
 
@@ -6,17 +8,15 @@ int main(int argc, char** argv)
 {
     using namespace Urho3D;
 
-    // The engine reads its own options from this same list when the application is constructed.
+    // A copy: the engine reads its own options from this same list when the application is
+    // constructed, and the mode is chosen from it afterwards.
     const StringVector arguments = ParseArguments(argc, argv);
 
     int exitCode = 0;
     {
         SharedPtr<Context> context(new Context());
         SharedPtr<Brimlok> application(new Brimlok(context));
-
-        // Only the first argument chooses the mode, and only when it is exactly "editor".
-        if (!arguments.empty() && arguments[0] == "editor")
-            application->appMode = AppModeEditor;
+        application->appMode = AppModeFromArguments(arguments);
 
         exitCode = application->Run();
 
