@@ -287,7 +287,9 @@ TEST_F(GeneratedAssetsTest, TemplateModelsLoadWithAGeometryPerMaterial)
         EXPECT_GT(size.x_, 0.1f);
         EXPECT_GT(size.y_, 0.1f);
         EXPECT_GT(size.z_, 0.1f);
-        EXPECT_LT(size.Length(), 6.0f);
+        // Bosses are built at their battle size and the beam is ten units long, the length its
+        // device scales from; nothing else comes near that.
+        EXPECT_LT(size.Length(), 12.0f);
         for (const auto& [modelName, materials] : names.materialCounts)
         {
             if (modelName == name)

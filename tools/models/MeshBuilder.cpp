@@ -140,6 +140,43 @@ void MeshBuilder::AddLathe(const Placement& placement, const std::vector<std::pa
     }
 }
 
+void MeshBuilder::AddBlob(const Placement& placement, const std::function<float(const Vector3&)>& radius, int rings,
+    int segments)
+{
+    auto point = [&](float theta, float phi) {
+        const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        return n * (0.5f * radius(n));
+    };
+    const unsigned first = static_cast<unsigned>(vertices_.size());
+    const float step = 0.01f;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float theta = PI * r / rings;
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * PI * s / segments;
+            const Vector3 p = point(theta, phi);
+            // The normal from two neighbouring points on the displaced surface; at the poles the
+            // tangents degenerate and the radial direction stands in.
+            const Vector3 dTheta = point(theta + step, phi) - point(theta - step, phi);
+            const Vector3 dPhi = point(theta, phi + step) - point(theta, phi - step);
+            Vector3 normal = dPhi.CrossProduct(dTheta);
+            if (normal.LengthSquared() < 1e-10f || r == 0 || r == rings)
+                normal = p;
+            if (normal.DotProduct(p) < 0.0f)
+                normal = -normal;
+            Add(placement, p, normal.Normalized(), static_cast<float>(s) / segments, static_cast<float>(r) / rings);
+        }
+    }
+    const unsigned stride = static_cast<unsigned>(segments + 1);
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const unsigned a = first + r * stride + s;
+            Quad(a, a + 1, a + stride + 1, a + stride);
+        }
+}
+
 void MeshBuilder::AddCylinder(const Placement& placement, int segments)
 {
     AddLathe(placement, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {0.0f, -0.5f}}, segments);

@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <functional>
 #include <vector>
 
 namespace Urho3D
@@ -39,6 +40,13 @@ public:
     void AddPlane(const Placement& placement);
     /// A flat slab: the convex outline given in the XZ plane, `thickness` high along Y.
     void AddSlab(const std::vector<std::pair<float, float>>& outline, float thickness, const Placement& placement);
+    /// A surface of revolution around Y through the (radius, height) profile points; few segments
+    /// give a faceted solid (a gem).
+    void AddLathe(const Placement& placement, const std::vector<std::pair<float, float>>& profile, int segments);
+    /// A sphere of diameter 1 whose radius along each direction is scaled by `radius(direction)`:
+    /// lumpy rocks. The normals are those of the displaced surface.
+    void AddBlob(const Placement& placement, const std::function<float(const Urho3D::Vector3&)>& radius, int rings = 12,
+        int segments = 18);
 
     Urho3D::SharedPtr<Urho3D::Model> Build(Urho3D::Context* context) const;
 
@@ -56,8 +64,6 @@ private:
     /// Adds a triangle, wound so that it faces along its vertices' normals.
     void Triangle(unsigned a, unsigned b, unsigned c);
     void Quad(unsigned a, unsigned b, unsigned c, unsigned d);
-    /// A surface of revolution around Y through the (radius, height) profile points.
-    void AddLathe(const Placement& placement, const std::vector<std::pair<float, float>>& profile, int segments);
 
     std::vector<Vertex> vertices_;
     /// Index lists, one per geometry.
