@@ -6,6 +6,8 @@
 
 #include "engine/core/Ptr.h"
 #include "engine/core/Str.h"
+#include "engine/core/StringHash.h"
+#include "engine/core/Variant.h"
 #include "engine/math/Vector3.h"
 
 #include <memory>
@@ -45,6 +47,26 @@ public:
     bool CreatePlayerShip();
     static int GetEngineParameterInt(const Urho3D::String& name);
     static std::string GetIconPath(const std::string& name);
+
+    // States and input.
+    void SetState(int state);
+    void OnUpdate(float timeStep) override;
+    void OnSceneUpdate(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnUIMouseClick(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    /// The units go when a click ends on "Exit", right before the application ends the program.
+    void OnUIMouseClickEnd(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    bool OnKeyDown(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    bool ProcessKey(int key);
+    bool OnKeyUp(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnJoystickButtonDown(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnJoystickAxisMove(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+
+    /// One frame of play.
+    void UpdateBattle(float timeStep);
+    /// Turns the map objects the scroll has reached into units.
+    void SpawnMapObjects();
+    /// Drops an item where a formation has been wiped out.
+    void DropGroupItems();
 
     // The HUD, refreshed by the units and devices of the battle.
     static void ApplyPickup(Unit* collector);
@@ -104,6 +126,18 @@ public:
     int groupSerial = 0;
     unsigned itemIndex = 0;
     std::vector<std::string> items;
+
+private:
+    void StartMap();
+    void SteerPlayer(float timeStep);
+    void UpdateTimers(float timeStep);
+    void EndStage();
+    void SetActiveBoss(Unit* boss);
+    /// Forgets `activeBoss` once its unit has been deleted, whatever deleted it.
+    void CheckActiveBoss();
+    void SetHudText(const char* name, const std::string& text);
+
+    Urho3D::WeakPtr<Unit> activeBossRef;
 };
 
 /// The one battle scene, set by its constructor and valid for the whole run (also in the editor).
