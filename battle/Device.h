@@ -22,6 +22,15 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
+    /// The definition's type ("gun", "beam", ...), or an empty text without a definition.
+    const std::string& GetDeviceType() const;
+    /// Takes the timing from the definition again and builds the units of a shield.
+    void Activate();
+    void Reload();
+    /// Releases the shots or the beam when the countdown has run out exactly.
+    void Fire();
+    void Update(float timeStep);
+
     std::string deviceId;
     const DeviceDef* def = nullptr;
     float period = 10000.0f;
@@ -39,4 +48,9 @@ public:
     bool hasAmmoSpeed = false;
     std::vector<std::unique_ptr<Unit>> ownedUnits;
     Unit* const owner;
+
+private:
+    void Report(const std::string& value, const char* effect);
+    void BuildShieldUnit(const char* unitId, bool& failed);
+    void UpdateBeam(Unit* beam, float timeStep);
 };

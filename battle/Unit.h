@@ -2,6 +2,8 @@
 
 #include "definitions/GameObject.h"
 
+#include "engine/core/StringHash.h"
+#include "engine/core/Variant.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/LogicComponent.h"
@@ -41,6 +43,20 @@ public:
     void Update(float timeStep, float worldTimeStep, int moveMode);
     void UpdateParts();
     void StartEmitter();
+
+    void SubscribeCollision();
+    void HandleNodeCollision(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData);
+    void TakeDamage(float amount, const Urho3D::Vector3& at);
+    void Expire();
+    void Notify(std::vector<std::string>& message);
+
+    /// Fits a device of the catalogue and keeps the weapon limit; null when nothing stays fitted.
+    Device* AddDevice(const std::string& deviceId);
+
+    /// The battle's unit of a node: its unit registry (the player included), else the node's "U".
+    static Unit* FromNode(Urho3D::Node* node);
+    /// Marks `node` as belonging to `unit` for lookups; the mark reads as none once the unit is gone.
+    static void MarkNode(Urho3D::Node* node, Unit* unit);
 
     void SetLife(float value) { life = value; }
     void SetGroup(int value) { group = value; }

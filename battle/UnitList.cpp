@@ -1,8 +1,10 @@
 #include "battle/UnitList.h"
 
+#include "battle/SceneBattle.h"
 #include "battle/Unit.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 
@@ -58,10 +60,24 @@ bool UnitList::Remove(Node* node)
     return true;
 }
 
+void UnitList::ForgetUnit(Unit* unit)
+{
+    // A node destroyed behind the registry's back no longer names its entry; find it by the unit.
+    for (auto it = nodeIndex.begin(); it != nodeIndex.end(); ++it)
+    {
+        if (it->second == unit)
+        {
+            nodeIndex.erase(it);
+            return;
+        }
+    }
+}
+
 void UnitList::Sweep()
 {
-    // Placeholder until the unit rules land: drops dead units without scoring.
+    // Room for the successors appended during the walk, so they do not move the storage.
     unitVector.reserve(unitVector.size() + 5);
+    // By position with the end read at every step: successors appended below are visited too.
     for (std::size_t i = 0; i < unitVector.size();)
     {
         Unit* unit = unitVector[i].get();
@@ -71,28 +87,73 @@ void UnitList::Sweep()
             ++i;
             continue;
         }
-        nodeIndex.erase(unit->GetNode());
+
+        int points = 0;
+        if (unit->type == "cannon")
+            points = 5;
+        else if (unit->type == "ship")
+            points = 10;
+        else if (unit->type == "boss")
+            points = 60;
+        if (points)
+        {
+            score += points;
+            scoreChanged = true;
+        }
+
+        Node* node = unit->GetNode();
+        if (!unit->next.empty() && node)
+        {
+            // The successor takes the place its own template gives, not the dead unit's.
+            std::unique_ptr<Unit> successor(new Unit(unit->GetContext(), unit->next));
+            if (successor->Spawn(node->GetScene()))
+                Add(std::move(successor));
+        }
+
+        if (unit->group != -1 && gBattleScene)
+        {
+            --gBattleScene->groupCount[unit->group];
+            gBattleScene->groupLastPos[unit->group] = node ? node->GetPosition() : Vector3::ZERO;
+        }
+
+        if (node)
+            nodeIndex.erase(node);
+        else
+            ForgetUnit(unit);
         unitVector.erase(unitVector.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
 void UnitList::UpdateAll(float timeStep, float worldTimeStep, int moveMode)
 {
+    // Shots fired during the walk are appended and updated in the same walk.
     unitVector.reserve(unitVector.size() + 15);
     for (std::size_t i = 0; i < unitVector.size(); ++i)
         unitVector[i]->Update(timeStep, worldTimeStep, moveMode);
 }
 
+namespace
+{
+
+float Depth(const Unit& unit)
+{
+    Node* node = unit.GetNode();
+    return node ? node->GetPosition().z_ : 0.0f;
+}
+
+}
+
 void UnitList::SortByDepth()
 {
     std::sort(unitVector.begin(), unitVector.end(), [](const std::unique_ptr<Unit>& a, const std::unique_ptr<Unit>& b) {
-        return a->GetNode()->GetPosition().z_ < b->GetNode()->GetPosition().z_;
+        return Depth(*a) < Depth(*b);
     });
 }
 
 void UnitList::Clear()
 {
     nodeIndex.clear();
+    // Deleted front to back, in the order they were registered; the capacity stays.
     for (auto& unit : unitVector)
         unit.reset();
     unitVector.clear();

@@ -35,4 +35,7 @@ public:
     std::unique_ptr<Unit>& player;
     int score = 0;
     bool scoreChanged = true;
+
+private:
+    void ForgetUnit(Unit* unit);
 };
