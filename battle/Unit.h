@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/LogicComponent.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
 
     /// Fits a device of the catalogue and keeps the weapon limit; null when nothing stays fitted.
     Device* AddDevice(const std::string& deviceId);
+
+    /// Sees every device message a unit forwards, before the HUD does; empty unless someone listens.
+    static std::function<void(const std::vector<std::string>&)> onNotify;
 
     /// The battle's unit of a node: its unit registry (the player included), else the node's "U".
     static Unit* FromNode(Urho3D::Node* node);

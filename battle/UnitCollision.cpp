@@ -80,6 +80,8 @@ Vector3 RandomSpin(float low, float high)
 
 }
 
+std::function<void(const std::vector<std::string>&)> Unit::onNotify;
+
 void Unit::SubscribeCollision()
 {
     if (Node* node = GetNode())
@@ -339,5 +341,7 @@ void Unit::Expire()
 void Unit::Notify(std::vector<std::string>& message)
 {
     message.push_back(label.empty() ? id : label);
+    if (onNotify)
+        onNotify(message);
     SceneBattle::HandleDeviceMessage(message);
 }
