@@ -184,7 +184,7 @@ TEST_F(GeneratedAssetsTest, SoundsDecodeWithTheirChannelsAndLength)
         {"Sound/laser.ogg", false, 0.2f, 0.8f},
         {"Sound/plasma.ogg", false, 0.3f, 1.0f},
         {"Sound/bossbang.ogg", false, 2.0f, 5.0f},
-        {"Music/brimlok.ogg", true, 30.0f, 60.0f},
+        {"Music/brimlok.ogg", true, 60.0f, 120.0f},
     };
     for (const Case& c : cases)
     {

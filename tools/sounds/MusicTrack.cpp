@@ -17,18 +17,30 @@ struct Chord
     std::vector<int> pad;
 };
 
-const Chord PROGRESSION[4] = {
-    {45, {57, 60, 64}}, // Am
-    {41, {57, 60, 65}}, // F
-    {48, {55, 60, 64}}, // C
-    {43, {55, 59, 62}}, // G
-};
+const Chord AM{45, {57, 60, 64}};
+const Chord F{41, {57, 60, 65}};
+const Chord C{48, {55, 60, 64}};
+const Chord G{43, {55, 59, 62}};
+const Chord EM{40, {55, 59, 64}};
+const Chord DM{38, {57, 62, 65}};
+const Chord E{40, {56, 59, 64}};
+
+/// The verse turns Am F C G; the bridge (bars 16 to 23) climbs through F G Em Am Dm F G to an E
+/// major that leads back into A minor.
+const Chord& ChordOfBar(int bar)
+{
+    static const Chord* const verse[4] = {&AM, &F, &C, &G};
+    static const Chord* const bridge[8] = {&F, &G, &EM, &AM, &DM, &F, &G, &E};
+    if (bar >= 16 && bar < 24)
+        return *bridge[bar - 16];
+    return *verse[bar % 4];
+}
 
 }
 
 MusicTrack::MusicTrack() :
     beat_(60.0 / BPM),
-    bars_(16),
+    bars_(32),
     frames_(static_cast<size_t>(std::lround(GetLengthSeconds() * SAMPLE_RATE)))
 {
 }
@@ -156,29 +168,51 @@ std::vector<float> MusicTrack::Render()
     };
     const int arpPattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
 
+    const std::vector<Note> phraseC = {
+        {0, 72, 1.5, 1.0f}, {1.5, 69, 0.5, 0.8f}, {2, 72, 1, 0.9f}, {3, 74, 1, 0.9f},
+        {4, 74, 1.5, 1.0f}, {5.5, 71, 0.5, 0.8f}, {6, 67, 2, 0.9f},
+        {8, 71, 1, 0.9f}, {9, 72, 1, 0.9f}, {10, 74, 1, 0.9f}, {11, 76, 1, 1.0f},
+        {12, 76, 3, 1.0f}, {15, 72, 1, 0.8f},
+        {16, 77, 1.5, 1.0f}, {17.5, 76, 0.5, 0.8f}, {18, 74, 1, 0.9f}, {19, 72, 1, 0.9f},
+        {20, 72, 1, 0.9f}, {21, 74, 1, 0.9f}, {22, 77, 2, 1.0f},
+        {24, 79, 1.5, 1.0f}, {25.5, 77, 0.5, 0.8f}, {26, 74, 1, 0.9f}, {27, 71, 1, 0.9f},
+        {28, 68, 2, 0.9f}, {30, 71, 1, 0.9f}, {31, 76, 1, 1.0f},
+    };
+    
+    // Sections: intro (bars 0-3), groove (4-7), verse with the lead (8-15), bridge (16-23),
+    // a breakdown without snare (24-27) and the last verse (28-31), whose fill runs into the intro.
     for (int bar = 0; bar < bars_; ++bar)
     {
-        const Chord& chord = PROGRESSION[bar % 4];
+        const Chord& chord = ChordOfBar(bar);
         const double barBeat = bar * 4.0;
+        const bool breakdown = bar >= 24 && bar < 28;
         AddPad(barBeat, 4.0, chord.pad);
 
         const int bassSteps[8] = {0, 0, 12, 0, 0, 7, 12, 7};
+        const int breakdownSteps[8] = {0, -100, -100, -100, 7, -100, -100, -100};
         for (int step = 0; step < 8; ++step)
-            AddBass(barBeat + step * 0.5, chord.bass + bassSteps[step], step % 2 == 0 ? 1.0f : 0.75f);
+        {
+            const int offset = breakdown ? breakdownSteps[step] : bassSteps[step];
+            if (offset > -100)
+                AddBass(barBeat + step * 0.5, chord.bass + offset, step % 2 == 0 ? 1.0f : 0.75f);
+        }
 
         if (bar >= 2)
             for (int step = 0; step < 8; ++step)
-                AddHat(barBeat + step * 0.5, bar >= 4 && step % 4 == 3);
+                AddHat(barBeat + step * 0.5, bar >= 4 && !breakdown && step % 4 == 3);
         if (bar >= 4)
         {
             AddKick(barBeat);
-            AddKick(barBeat + 2.0);
-            if (bar % 2 == 1)
-                AddKick(barBeat + 2.5);
-            AddSnare(barBeat + 1.0);
-            AddSnare(barBeat + 3.0);
-            // A fill leads into each new phrase.
-            if (bar % 4 == 3)
+            if (!breakdown)
+            {
+                AddKick(barBeat + 2.0);
+                if (bar % 2 == 1)
+                    AddKick(barBeat + 2.5);
+                AddSnare(barBeat + 1.0);
+                AddSnare(barBeat + 3.0);
+            }
+            // A fill leads into each new section.
+            if (bar % 4 == 3 && (bar % 8 == 7 || bar == 27))
             {
                 AddSnare(barBeat + 3.5);
                 AddSnare(barBeat + 3.75);
@@ -195,6 +229,13 @@ std::vector<float> MusicTrack::Render()
         AddLead({note.beat + 32.0, note.midi, note.beats, note.velocity});
     for (const Note& note : phraseB)
         AddLead({note.beat + 48.0, note.midi, note.beats, note.velocity});
+    for (const Note& note : phraseC)
+        AddLead({note.beat + 64.0, note.midi, note.beats, note.velocity});
+    // The breakdown hums the first phrase an octave down, softly; the last verse sings the second.
+    for (const Note& note : phraseA)
+        AddLead({note.beat + 96.0, note.midi - 12, note.beats, note.velocity * 0.6f});
+    for (const Note& note : phraseB)
+        AddLead({note.beat + 112.0, note.midi, note.beats, note.velocity});
 
     SoftClip(mix_, 1.2f);
     Normalize(mix_, 0.89f);

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-/// The battle music: sixteen bars in A minor (Am F C G) with bass, pads, drums, an arpeggio and a
-/// lead, rendered so that its end runs seamlessly into its start.
+/// The battle music: thirty-two bars in A minor (a verse on Am F C G, a bridge that climbs to E
+/// major) with bass, pads, drums, an arpeggio and a lead, rendered so that its end runs seamlessly
+/// into its start; about 69 seconds.
 class MusicTrack
 {
 public:

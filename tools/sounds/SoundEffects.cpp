@@ -110,7 +110,8 @@ std::vector<float> Rocket()
 
 std::vector<float> Shoot()
 {
-    // A short square blip that drops an octave.
+    // A short blip that drops an octave. It plays with nearly every shot, so it is mostly triangle
+    // with a little square for bite, and kept below the other effects.
     std::vector<float> out = Silence(0.15);
     LowPass soften;
     double phase = 0.0;
@@ -118,9 +119,10 @@ std::vector<float> Shoot()
     {
         const double t = static_cast<double>(i) / SAMPLE_RATE;
         phase += (900.0 * std::exp(-t * 9.0) + 300.0) / SAMPLE_RATE;
-        out[i] = soften.Process(Square(phase), 4000.0f) * Pluck(t, 0.002, 0.04);
+        const float tone = 0.7f * Triangle(phase) + 0.3f * Square(phase);
+        out[i] = soften.Process(tone, 3200.0f) * Pluck(t, 0.002, 0.04);
     }
-    return Finish(out, 0.7f);
+    return Finish(out, 0.5f);
 }
 
 std::vector<float> Laser()
