@@ -1,30 +1,56 @@
 #include "editor/SceneEditor.h"
 
+#include "app/Brimlok.h"
 #include "battle/Unit.h"
+#include "editor/EditorPanel.h"
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Model.h"
 #include "engine/graphics/Octree.h"
+#include "engine/graphics/Skybox.h"
 #include "engine/graphics/Zone.h"
+#include "engine/input/Input.h"
 #include "engine/math/BoundingBox.h"
+#include "engine/math/Quaternion.h"
+#include "engine/resource/ResourceCache.h"
+#include "engine/resource/XMLFile.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/FileSelector.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/Window.h"
 
 using namespace Urho3D;
 
+namespace
+{
+
+const Vector3 cameraHome(5.0f, 50.0f, -30.0f);
+
+}
+
+// Creates no engine object: in battle mode this scene is never set up.
 SceneEditor::SceneEditor(Context* context) :
     SceneBase(context)
 {
 }
 
-SceneEditor::~SceneEditor()
-{
-    ResetUnits();
-}
+// The members go in reverse order: the selector, the two windows, the texts, the map document; the
+// base then deletes the units while the engine scene that holds their nodes still exists.
+SceneEditor::~SceneEditor() = default;
 
 bool SceneEditor::CreateScene()
 {
+    if (!context_)
+        return false;
+
     scene = std::make_shared<Scene>(context_);
     scene->CreateComponent<Octree>();
+
     Node* zoneNode = scene->CreateChild("Zone");
     auto* zone = zoneNode->CreateComponent<Zone>();
     zone->SetBoundingBox(BoundingBox(Vector3(-1000.0f, -1000.0f, -1000.0f), Vector3(1000.0f, 1000.0f, 1000.0f)));
@@ -32,12 +58,117 @@ bool SceneEditor::CreateScene()
     zone->SetFogColor(fogColor);
     zone->SetFogStart(fogStart);
     zone->SetFogEnd(fogEnd);
+
+    auto* cache = GetSubsystem<ResourceCache>();
+    auto* ui = GetSubsystem<UI>();
+    if (!cache || !ui)
+        return false;
+    UIElement* root = ui->GetRoot();
+    XMLFile* style = cache->GetResource<XMLFile>("UI/DefaultStyle.xml");
+    root->SetDefaultStyle(style);
+
+    XMLFile* editorLayout = cache->GetResource<XMLFile>("UI/sceneeditor.xml");
+    editorWindow = editorLayout ? ui->LoadLayout(editorLayout) : SharedPtr<UIElement>();
+    if (!editorWindow)
+        return false;
+    root->AddChild(editorWindow);
+
+    XMLFile* materialLayout = cache->GetResource<XMLFile>("UI/sceneblender.xml");
+    materialWindow = materialLayout ? ui->LoadLayout(materialLayout) : SharedPtr<UIElement>();
+    if (!materialWindow)
+        return false;
+    materialWindow->SetVisible(false);
+    root->AddChild(materialWindow);
+
+    fileSelector = new FileSelector(context_);
+    fileSelector->SetDefaultStyle(style);
+    fileSelector->SetButtonTexts("Ok", "Cancel");
+    Window* selectorWindow = fileSelector->GetWindow();
+    selectorWindow->SetVisible(false);
+    selectorOkButton = fileSelector->GetOKButton();
+    selectorCloseButton = fileSelector->GetCloseButton();
+    selectorCancelButton = fileSelector->GetCancelButton();
+    root->AddChild(selectorWindow);
+    // In the middle of the screen, clear of both panels.
+    selectorWindow->SetAlignment(HA_CENTER, VA_CENTER);
+    root->UpdateLayout();
+
+    EditorPanel::SetText(editorWindow, "MapName", String::EMPTY);
+
+    if (auto* objectList = dynamic_cast<ListView*>(editorWindow->GetChild(String("ObjectList"), false)))
+    {
+        // Shots and debris are made by other objects and never placed on a map.
+        for (const auto& def : gApp->objectDefs)
+        {
+            if (!def || def->type == "ammo" || def->type == "trace")
+                continue;
+            auto* item = new Text(context_);
+            item->SetStyle("ConsoleText");
+            item->SetText(def->id);
+            objectList->AddItem(item);
+        }
+    }
+
+    skyNode = scene->CreateChild("Sky");
+    skyNode->SetScale(1500.0f);
+    auto* skybox = skyNode->CreateComponent<Skybox>();
+    skybox->SetModel(cache->GetResource<Model>("Models/Box.mdl"));
+    skybox->SetMaterial(cache->GetResource<Material>("Materials/Skybox.xml"));
+
     cameraNode = scene->CreateChild("Camera");
     cameraNode->CreateComponent<Camera>()->SetFarClip(300.0f);
+    cameraNode->SetPosition(cameraHome);
+    pitch = 80.0f;
+    cameraNode->SetRotation(Quaternion(pitch, yaw, 0.0f));
     return true;
 }
 
 Node* SceneEditor::GetCameraNode()
 {
     return cameraNode;
+}
+
+void SceneEditor::OnUpdate(float timeStep)
+{
+    auto* input = GetSubsystem<Input>();
+    if (!cameraNode || !input)
+        return;
+    const float speed = input->GetKeyDown(KEY_LSHIFT) ? 100.0f : 20.0f;
+    // W and S typed into a field are text, not flight.
+    auto* ui = GetSubsystem<UI>();
+    if (ui && ui->GetFocusElement())
+        return;
+
+    // The camera flies only along z, the way maps scroll; its height and angle stay.
+    Vector3 position = cameraNode->GetPosition();
+    const float step = speed * timeStep;
+    if (input->GetKeyDown(KEY_W))
+        position.z_ += step;
+    if (input->GetKeyDown(KEY_S))
+        position.z_ -= step;
+    if (input->GetKeyDown(KEY_HOME))
+        position = cameraHome;
+    cameraNode->SetPosition(position);
+}
+
+void SceneEditor::SettleUnit(Unit* unit, float timeStep, float worldTimeStep)
+{
+    Node* node = unit ? unit->GetNode() : nullptr;
+    if (!node)
+        return;
+    const Vector3 position = node->GetPosition();
+    const Quaternion rotation = node->GetRotation();
+    unit->Update(timeStep, worldTimeStep, 0);
+    node->SetPosition(position);
+    node->SetRotation(rotation);
+}
+
+std::unique_ptr<Unit> SceneEditor::SpawnUnit(const std::string& id)
+{
+    if (!scene)
+        return nullptr;
+    auto unit = std::make_unique<Unit>(context_, id);
+    if (!unit->Spawn(scene.get()))
+        return nullptr;
+    return unit;
 }

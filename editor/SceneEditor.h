@@ -1,13 +1,32 @@
 #pragma once
 
 #include "battle/SceneBase.h"
+#include "definitions/MapData.h"
+
+#include "engine/core/Ptr.h"
+#include "engine/core/Str.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Urho3D
 {
+class FileSelector;
+class Material;
 class Node;
+class StaticModel;
+class UIElement;
 }
 
-/// The map and material editor's scene.
+struct MapLight;
+class Unit;
+
+/// The map and material editor's scene: the designer places units of the object definitions on a
+/// map, edits them through the editor window, saves and loads map files and makes materials on a
+/// preview model. Nothing here is simulated over time; only the camera moves by itself.
 class SceneEditor : public SceneBase
 {
 public:
@@ -16,6 +35,89 @@ public:
 
     bool CreateScene() override;
     Urho3D::Node* GetCameraNode() override;
+    void OnUpdate(float timeStep) override;
+    void OnMouseButtonDown(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnMouseButtonUp(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnMouseMove(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnMouseWheel(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnUIMouseClick(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    void OnUIMouseClickEnd(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    bool OnKeyDown(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+    bool OnKeyUp(Urho3D::StringHash eventType, Urho3D::VariantMap& eventData) override;
+
+    /// Writes the node's position into "XPos", "YPos" and "ZPos".
+    void ShowNodePosition(Urho3D::Node* node);
+    /// Keeps a unit on the map: x within [-30, 30], z within [0, 3000], group and team in range.
+    void ClampUnitPlacement(Unit* unit);
+    /// Places a unit of the object chosen in "ObjectList" below the camera.
+    void AddObjectFromList();
+    /// Gives the unit's model a private copy of its first material, tinted with `color`.
+    void ApplyUnitColor(Unit* unit, const Urho3D::Color& color);
+    /// Deletes every light record of a map document's list and leaves it empty.
+    void ClearMapLights(std::vector<std::unique_ptr<MapLight>>& lights);
+
+    /// Applies the material window to the preview model's material.
+    void ApplyMaterialFromUI();
+    /// Sets the shader parameter `name` from the material window's field of that name, or removes
+    /// it when the field is empty.
+    void ApplyShaderParameterFromUI(Urho3D::Material* material, const Urho3D::String& name);
+    /// Writes the material's value of parameter `name` into the field of that name.
+    void ShowShaderParameter(Urho3D::Material* material, const Urho3D::String& name);
 
     Urho3D::Node* cameraNode = nullptr;
+    Urho3D::Node* skyNode = nullptr;
+    Urho3D::Node* selectedNode = nullptr;
+    Urho3D::Node* previewNode = nullptr;
+    std::unique_ptr<MapData> mapData;
+    std::string modelPath;
+    std::string materialName;
+    std::string browsePurpose;
+    Urho3D::SharedPtr<Urho3D::UIElement> editorWindow;
+    Urho3D::SharedPtr<Urho3D::UIElement> materialWindow;
+    Urho3D::SharedPtr<Urho3D::FileSelector> fileSelector;
+    Urho3D::UIElement* selectorOkButton = nullptr;
+    Urho3D::UIElement* selectorCloseButton = nullptr;
+    Urho3D::UIElement* selectorCancelButton = nullptr;
+    bool uiClickActive = false;
+    bool snap = false;
+    float snapStep = 1.0f;
+    Urho3D::Vector3 dragPosition;
+
+private:
+    /// Runs the unit's placement update, which sets up its node and child units for display, and
+    /// then puts the unit's own node back where the designer left it: the update's drift would
+    /// otherwise move every unit a little further on each load and save.
+    void SettleUnit(Unit* unit, float timeStep, float worldTimeStep);
+    /// Spawns a unit of `id` under the scene; null (the unit deleted) when it cannot be spawned.
+    std::unique_ptr<Unit> SpawnUnit(const std::string& id);
+    void FillPanel(Unit* unit);
+    void CopySelected();
+    void PasteCopy();
+    void ToggleMaterialWindow();
+
+    void ApplyPanel();
+    void ReadSnap();
+    void ReadRotateBox();
+    void ReadColorUseBox();
+    void DeleteSelected();
+    void SaveMap();
+    void LoadMap();
+    void PlaceMapObjects();
+    void PlaceMapLights();
+    /// The map file for the name typed into "MapName"; empty when there is no usable name.
+    std::string MapFilePath() const;
+
+    void BrowseModel();
+    void BrowseMaterial();
+    void BrowseTexture();
+    /// Opens the file selector for `purpose` with its filters, or closes it when it is open.
+    void Browse(const char* purpose);
+    void RunSelectorStep(Urho3D::UIElement* element);
+    void ShowChosenModel();
+    void LoadChosenMaterial();
+    void TakeChosenTexture();
+    void ClearPreview();
+    void CreateMaterial();
+    void SaveMaterial();
+    Urho3D::StaticModel* PreviewModel() const;
 };

@@ -1,0 +1,3 @@
+#include "editor/EditorCopyBuffer.h"
+
+EditorCopyBuffer editorCopyBuffer;
