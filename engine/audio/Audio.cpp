@@ -280,14 +280,16 @@ void Audio::Update(float timeStep)
         SharedPtr<SoundSource> hold(source);
         if (Node* node = source->GetNode())
         {
-            SharedPtr<Node> holdNode(node);
+            // A scene may be owned outside reference counting (a std::shared_ptr or a member), so a
+            // strong reference here could delete it; a weak one tells whether a handler did.
+            WeakPtr<Node> weakNode(node);
             VariantMap& eventData = node->GetEventDataMap();
             eventData[SoundFinished::P_NODE] = node;
             eventData[SoundFinished::P_SOUNDSOURCE] = source;
             eventData[SoundFinished::P_SOUND] = source->GetSound();
             node->SendEvent(E_SOUNDFINISHED, eventData);
 
-            if (source->IsPlaying())
+            if (weakNode.Expired() || source->IsPlaying())
                 continue;
             switch (source->GetAutoRemoveMode())
             {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Urho3D;
 
 namespace
@@ -68,6 +70,25 @@ TEST_F(AudioEngineTest, HeadlessEnginePlaysSoundsOnFrameTime)
     RunFrame(0.05f);
     RunFrame(0.05f);
     EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioEngineTest, FinishedSoundLeavesAnUncountedSceneAlone)
+{
+    ASSERT_TRUE(engine_->Initialize(parameters_));
+    engine_->SetMaxFps(0);
+    // The scene lives outside reference counting, as a game may hold it; the sound ends on the scene node.
+    auto scene = std::make_unique<Scene>(context_);
+    WeakPtr<Node> watch(scene.get());
+    SoundSource* source = scene->CreateComponent<SoundSource>();
+    ASSERT_NE(source, nullptr);
+    source->Play(MakeSilence(0.05f));
+    for (int i = 0; i < 4; ++i)
+        RunFrame(0.05f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(watch.Expired());
+    EXPECT_EQ(0, scene->Refs());
+    scene.reset();
+    EXPECT_TRUE(watch.Expired());
 }
 
 TEST_F(AudioEngineTest, SoundOffLeavesTheComponentsButNoMixer)
