@@ -30,6 +30,8 @@ constexpr int DEFAULT_LEVEL = LOG_INFO;
 constexpr int DEFAULT_LEVEL = LOG_DEBUG;
 #endif
 
+const size_t MAX_RECENT_MESSAGES = 256;
+
 }
 
 Log::Log(Context* context) :
@@ -94,6 +96,12 @@ String Log::GetLastMessage() const
     return lastMessage_;
 }
 
+std::deque<std::pair<int, String>> Log::GetRecentMessages() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return recentMessages_;
+}
+
 void Log::Write(int level, const String& message)
 {
     if (level < LOG_TRACE || level >= LOG_NONE)
@@ -130,6 +138,9 @@ void Log::WriteInternal(int level, const String& line, const String& message)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lastMessage_ = message;
+        recentMessages_.emplace_back(level, message);
+        if (recentMessages_.size() > MAX_RECENT_MESSAGES)
+            recentMessages_.pop_front();
         if (!quiet_ || level == LOG_ERROR)
         {
             FILE* out = (raw && !quiet_) ? stdout : stderr;

@@ -4,6 +4,7 @@
 #include "engine/core/Str.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +44,9 @@ public:
     void SetTimeStamp(bool enable) { timeStamp_ = enable; }
     bool GetTimeStamp() const { return timeStamp_; }
     String GetLastMessage() const;
+    /// The last messages written, oldest first, with their levels: a console made after start-up
+    /// shows what was logged before it.
+    std::deque<std::pair<int, String>> GetRecentMessages() const;
     bool IsOpen() const { return file_ != nullptr; }
     const String& GetFileName() const { return fileName_; }
 
@@ -55,6 +59,7 @@ private:
     FILE* file_{};
     String fileName_;
     String lastMessage_;
+    std::deque<std::pair<int, String>> recentMessages_;
     int level_;
     bool quiet_{};
     bool timeStamp_{true};

@@ -58,6 +58,12 @@ Console::Console(Context* context) :
     }
     SubscribeToEvent(lineEdit_, E_TEXTFINISHED, URHO3D_HANDLER(Console, HandleTextFinished));
     SubscribeToEvent(E_LOGMESSAGE, URHO3D_HANDLER(Console, HandleLogMessage));
+    // A console opened after start-up still shows how the engine started.
+    if (Log* log = GetSubsystem<Log>())
+    {
+        for (const auto& entry : log->GetRecentMessages())
+            AddLines(entry.first, entry.second);
+    }
     UpdateElements();
 }
 
@@ -170,15 +176,20 @@ void Console::ShowLines()
     printing_ = false;
 }
 
-void Console::HandleLogMessage(StringHash, VariantMap& eventData)
+void Console::AddLines(int level, const String& message)
 {
-    const int level = eventData[LogMessage::P_LEVEL].GetInt();
-    for (const String& text : eventData[LogMessage::P_MESSAGE].GetString().Split('\n'))
+    for (const String& text : message.Split('\n'))
     {
         lines_.push_back({text, level});
         if (lines_.size() > numBufferedRows_)
             lines_.pop_front();
     }
+}
+
+void Console::HandleLogMessage(StringHash, VariantMap& eventData)
+{
+    const int level = eventData[LogMessage::P_LEVEL].GetInt();
+    AddLines(level, eventData[LogMessage::P_MESSAGE].GetString());
     // A line logged while the rows are being filled shows with the next one.
     if (printing_)
         return;

@@ -59,6 +59,7 @@ private:
     };
 
     void ShowLines();
+    void AddLines(int level, const String& message);
     void HandleLogMessage(StringHash eventType, VariantMap& eventData);
     void HandleTextFinished(StringHash eventType, VariantMap& eventData);
     void HandleRootResized(StringHash eventType, VariantMap& eventData);

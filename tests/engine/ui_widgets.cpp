@@ -147,6 +147,24 @@ TEST_F(UITest, ConsoleKeepsLogLinesAndSendsCommands)
     EXPECT_EQ(ui_->GetFocusElement(), nullptr);
 }
 
+TEST_F(UITest, ConsoleShowsWhatWasLoggedBeforeIt)
+{
+    URHO3D_LOGWARNING("logged before\nthe console");
+    SharedPtr<Console> console(new Console(context_));
+    bool shown = false;
+    for (unsigned i = 0; i + 1 < console->GetNumLines(); ++i)
+        shown |= console->GetLine(i) == "logged before" && console->GetLine(i + 1) == "the console";
+    EXPECT_TRUE(shown);
+
+    // The log keeps only its latest messages for this.
+    for (int i = 0; i < 1000; ++i)
+        URHO3D_LOGINFO("filler " + String(i));
+    const auto recent = context_->GetSubsystem<Log>()->GetRecentMessages();
+    ASSERT_EQ(recent.size(), 256u);
+    EXPECT_EQ(recent.back().second, "filler 999");
+    EXPECT_EQ(recent.back().first, LOG_INFO);
+}
+
 TEST_F(UITest, DebugHudTogglesItsTexts)
 {
     SharedPtr<DebugHud> hud(new DebugHud(context_));
