@@ -281,6 +281,15 @@ UIElement* UI::CreateScreenJoystick(int joystickID, XMLFile* layout, XMLFile* st
     if (!element)
         return nullptr;
     element->SetVar(VAR_SCREEN_JOYSTICK_ID, joystickID);
+    // A control's binding texts say which key or mouse button it stands for; they are not labels.
+    for (const SharedPtr<UIElement>& control : element->GetChildren())
+    {
+        for (const char* binding : {"KeyBinding", "MouseButtonBinding"})
+        {
+            if (UIElement* text = control->GetChild(binding))
+                text->SetVisible(false);
+        }
+    }
     element->SetVisible(false);
     element->SetSize(rootElement_->GetSize());
     rootElement_->AddChild(element);

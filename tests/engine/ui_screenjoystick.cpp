@@ -86,6 +86,10 @@ TEST_F(ScreenJoystickTest, LayoutIsShownUnderTheRootOnlyWhenVisible)
     input_->SetScreenJoystickVisible(id_, true);
     EXPECT_TRUE(element->IsVisible());
     EXPECT_EQ(ui_->GetElementAt(15, 15)->GetName(), "Button0");
+    // The binding is what the button does, not a label to show on it.
+    UIElement* binding = element->GetChild(String("Button0"))->GetChild(String("KeyBinding"));
+    ASSERT_NE(binding, nullptr);
+    EXPECT_FALSE(binding->IsVisibleEffective());
     input_->SetScreenJoystickVisible(id_, false);
     EXPECT_FALSE(element->IsVisible());
     EXPECT_EQ(ui_->GetElementAt(15, 15), nullptr);
