@@ -77,14 +77,19 @@ void UnitList::Sweep()
 {
     // Room for the successors appended during the walk, so they do not move the storage.
     unitVector.reserve(unitVector.size() + 5);
-    // By position with the end read at every step: successors appended below are visited too.
-    for (std::size_t i = 0; i < unitVector.size();)
+    // By position with the end read at every step: successors appended below are visited too. The
+    // units that stay are moved down over the gaps as the walk goes, so that removing many units in
+    // one frame does not shift the rest of the list once per removal; their order is kept.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < unitVector.size(); ++i)
     {
         Unit* unit = unitVector[i].get();
         if (!unit->dead)
         {
             unit->UpdateParts();
-            ++i;
+            if (kept != i)
+                unitVector[kept] = std::move(unitVector[i]);
+            ++kept;
             continue;
         }
 
@@ -120,8 +125,9 @@ void UnitList::Sweep()
             nodeIndex.erase(node);
         else
             ForgetUnit(unit);
-        unitVector.erase(unitVector.begin() + static_cast<std::ptrdiff_t>(i));
+        unitVector[i].reset();
     }
+    unitVector.erase(unitVector.begin() + static_cast<std::ptrdiff_t>(kept), unitVector.end());
 }
 
 void UnitList::UpdateAll(float timeStep, float worldTimeStep, int moveMode)

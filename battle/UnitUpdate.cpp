@@ -132,7 +132,9 @@ void Unit::Update(float timeStep, float worldTimeStep, int moveMode)
         position = (parentNode ? parentNode->GetPosition() : Vector3::ZERO) + parentOffset;
     }
 
-    node->SetPosition(position);
+    // A unit that stays put leaves its node alone: every move wakes its body in the physics world.
+    if (position != node->GetPosition())
+        node->SetPosition(position);
 
     if (position.z_ < -20.0f)
     {
