@@ -8,6 +8,7 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 // A private copy of stb_image for the formats the reference libraries do not cover: built here so
 // it carries our dimension limit and our sanitizer and fuzzing instrumentation.
@@ -154,14 +155,18 @@ void JpegErrorExit(j_common_ptr info)
     std::longjmp(error->jump_, 1);
 }
 
-void JpegMessage(j_common_ptr)
-{
-}
-
 [[noreturn]] void JpegFail(JpegError& error, const char* message)
 {
     std::snprintf(error.message_, sizeof error.message_, "%s", message);
     std::longjmp(error.jump_, 1);
+}
+
+// Warnings pass silently, except the end of the data before the end of the picture: libjpeg would
+// make up the rest, so a few bytes could declare, and cost the decoding of, a huge grey image.
+void JpegEmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        JpegFail(*reinterpret_cast<JpegError*>(info->err), "file is truncated");
 }
 
 // As with PNG: libjpeg leaves through longjmp, so nothing here has a destructor.
@@ -171,7 +176,7 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& result, St
     JpegError jpegError;
     info.err = jpeg_std_error(&jpegError.manager_);
     jpegError.manager_.error_exit = JpegErrorExit;
-    jpegError.manager_.output_message = JpegMessage;
+    jpegError.manager_.emit_message = JpegEmitMessage;
     unsigned char* volatile pixels = nullptr;
     if (setjmp(jpegError.jump_))
     {
@@ -212,6 +217,11 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& result, St
     return true;
 }
 
+// None of the formats left to stb_image packs more than a few thousand pixels into a byte (GIF's
+// LZW comes closest); a file that claims more is damaged, and would cost the decoding of pixels it
+// does not have.
+const long long MAX_PIXELS_PER_BYTE = 4096;
+
 bool DecodeWithStb(const unsigned char* data, size_t size, DecodedImage& result, String& error)
 {
     if (size > static_cast<size_t>(INT_MAX))
@@ -229,6 +239,11 @@ bool DecodeWithStb(const unsigned char* data, size_t size, DecodedImage& result,
     }
     if (!DimensionsAllowed(width, height, error))
         return false;
+    if (static_cast<long long>(width) * height > static_cast<long long>(size) * MAX_PIXELS_PER_BYTE)
+    {
+        error = "file too short for an image of " + String(width) + "x" + String(height);
+        return false;
+    }
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &components, 0);
     if (!pixels)
     {
