@@ -1,5 +1,6 @@
 #include "app/GameSettings.h"
 
+#include "definitions/GameXml.h"
 #include "definitions/NumberText.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -52,7 +53,7 @@ bool LoadSettings(const std::string& path)
     try
     {
         pt::ptree tree;
-        pt::read_xml(path, tree);
+        ReadGameXml(path, tree);
         const pt::ptree& settings = tree.get_child("settings");
 
         for (const auto& child : settings)

@@ -1,5 +1,6 @@
 #include "definitions/DeviceDefs.h"
 
+#include "definitions/GameXml.h"
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
@@ -125,7 +126,7 @@ bool LoadDeviceDefs(const std::string& path)
     const pt::ptree* devices = nullptr;
     try
     {
-        pt::read_xml(path, tree);
+        ReadGameXml(path, tree);
         devices = &tree.get_child("devices");
     }
     catch (const std::exception&)

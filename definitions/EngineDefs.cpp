@@ -4,6 +4,7 @@
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
+#include "engine/io/Log.h"
 #include "engine/resource/ResourceCache.h"
 #include "engine/resource/XMLElement.h"
 #include "engine/resource/XMLFile.h"
@@ -58,17 +59,70 @@ Vector3 ReadScale(const XMLElement& element)
     return Vector3(uniform, uniform, uniform);
 }
 
-int ReadCount(const XMLElement& object)
+// The bounds one top-level template is read within, and which of them it ran into.
+struct TemplateLimits
+{
+    std::size_t nodesLeft = MAX_TEMPLATE_NODES;
+    bool countCut = false;
+    bool nodesCut = false;
+    bool depthCut = false;
+};
+
+int ReadCount(const XMLElement& object, TemplateLimits& limits)
 {
     const XMLElement count = object.GetChild("count");
     if (count.IsNull())
         return 1;
-    return NumberText::IntOrZero(TextOf(count));
+    const int value = NumberText::IntOrZero(TextOf(count));
+    if (value > MAX_TEMPLATE_COUNT)
+    {
+        limits.countCut = true;
+        return MAX_TEMPLATE_COUNT;
+    }
+    return value;
 }
 
+void ReportLimits(const TemplateLimits& limits, const std::string& where)
+{
+    if (limits.countCut)
+        URHO3D_LOGWARNING(String("A template count above ") + String(MAX_TEMPLATE_COUNT) + " in " + String(where) +
+            " was read as " + String(MAX_TEMPLATE_COUNT));
+    if (limits.nodesCut)
+        URHO3D_LOGWARNING(String("Templates in ") + String(where) + " expand to more than " +
+            String(static_cast<unsigned>(MAX_TEMPLATE_NODES)) + " nodes; the nodes beyond were left out");
+    if (limits.depthCut)
+        URHO3D_LOGWARNING(String("Templates in ") + String(where) + " nested deeper than " + String(MAX_TEMPLATE_DEPTH) +
+            " levels; the deeper ones were left out");
+}
+
+bool ParseTemplate(const XMLElement& element, std::unique_ptr<EngineDef>& slot, TemplateLimits& limits, int depth);
+
+}
+
+std::size_t CountTemplateNodes(const EngineDef& def, std::size_t limit)
+{
+    std::size_t count = 1;
+    for (const auto& sub : def.subObjects)
+    {
+        if (count > limit)
+            break;
+        count += CountTemplateNodes(*sub, limit - count);
+    }
+    return count;
 }
 
 bool ParseEngineDef(const XMLElement& element, std::unique_ptr<EngineDef>& slot)
+{
+    TemplateLimits limits;
+    const bool parsed = ParseTemplate(element, slot, limits, 0);
+    ReportLimits(limits, "template " + (slot ? slot->id : std::string("without id")));
+    return parsed;
+}
+
+namespace
+{
+
+bool ParseTemplate(const XMLElement& element, std::unique_ptr<EngineDef>& slot, TemplateLimits& limits, int depth)
 {
     slot = std::make_unique<EngineDef>();
     EngineDef& def = *slot;
@@ -144,17 +198,46 @@ bool ParseEngineDef(const XMLElement& element, std::unique_ptr<EngineDef>& slot)
     if ((e = first("rangefade")))
         def.rangefade = static_cast<float>(NumberText::IntOrZero(TextOf(e)));
 
+    if (limits.nodesLeft > 0)
+        --limits.nodesLeft;
     for (e = first("object"); !e.IsNull(); e = e.GetNext("object"))
     {
-        const int count = ReadCount(e);
+        const int count = ReadCount(e, limits);
+        if (depth + 1 > MAX_TEMPLATE_DEPTH)
+        {
+            limits.depthCut = true;
+            break;
+        }
+        if (limits.nodesLeft == 0)
+        {
+            limits.nodesCut = true;
+            break;
+        }
         std::unique_ptr<EngineDef> nested;
-        if (!ParseEngineDef(e, nested) || count < 1)
+        // A nested template is read even when it is not used, so its conversion errors still count.
+        if (!ParseTemplate(e, nested, limits, depth + 1))
             continue;
-        for (int i = 1; i < count; ++i)
+        const std::size_t size = CountTemplateNodes(*nested);
+        if (count < 1)
+        {
+            limits.nodesLeft += size;
+            continue;
+        }
+        // Each copy costs as many nodes as the template it copies; the budget says how many fit.
+        std::size_t copies = static_cast<std::size_t>(count - 1);
+        if (copies > limits.nodesLeft / size)
+        {
+            copies = limits.nodesLeft / size;
+            limits.nodesCut = true;
+        }
+        limits.nodesLeft -= copies * size;
+        for (std::size_t i = 0; i < copies; ++i)
             def.subObjects.push_back(std::make_unique<EngineDef>(*nested));
         def.subObjects.push_back(std::move(nested));
     }
     return true;
+}
+
 }
 
 bool LoadEngineDefs(const char* name, std::vector<std::unique_ptr<EngineDef>>& engineDefs,
@@ -170,12 +253,18 @@ bool LoadEngineDefs(const char* name, std::vector<std::unique_ptr<EngineDef>>& e
     if (root.IsNull())
         return false;
 
+    TemplateLimits fileLimits;
     for (XMLElement object = root.GetChild("object"); !object.IsNull(); object = object.GetNext("object"))
     {
+        TemplateLimits limits;
         try
         {
             std::unique_ptr<EngineDef> slot;
-            if (!ParseEngineDef(object, slot))
+            const bool parsed = ParseTemplate(object, slot, limits, 0);
+            fileLimits.countCut |= limits.countCut;
+            fileLimits.nodesCut |= limits.nodesCut;
+            fileLimits.depthCut |= limits.depthCut;
+            if (!parsed)
                 continue;
             engineDefs.reserve(engineDefs.size() + 1);
             engineDefIndex[slot->id] = static_cast<int>(engineDefs.size());
@@ -183,7 +272,11 @@ bool LoadEngineDefs(const char* name, std::vector<std::unique_ptr<EngineDef>>& e
         }
         catch (const std::exception&)
         {
+            fileLimits.countCut |= limits.countCut;
+            fileLimits.nodesCut |= limits.nodesCut;
+            fileLimits.depthCut |= limits.depthCut;
         }
     }
+    ReportLimits(fileLimits, name);
     return true;
 }

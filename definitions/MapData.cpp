@@ -1,5 +1,6 @@
 #include "definitions/MapData.h"
 
+#include "definitions/GameXml.h"
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
@@ -205,7 +206,7 @@ bool MapData::Load(const std::string& path)
     const pt::ptree* entries = nullptr;
     try
     {
-        pt::read_xml(path, tree);
+        ReadGameXml(path, tree);
         entries = &tree.get_child("objects");
     }
     catch (const std::exception&)

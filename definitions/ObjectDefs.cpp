@@ -2,6 +2,7 @@
 
 #include "app/Brimlok.h"
 #include "definitions/DeviceDefs.h"
+#include "definitions/GameXml.h"
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
@@ -143,7 +144,7 @@ bool LoadObjectDefs(const std::string& path, std::vector<std::unique_ptr<GameObj
     const pt::ptree* objects = nullptr;
     try
     {
-        pt::read_xml(path, tree);
+        ReadGameXml(path, tree);
         objects = &tree.get_child("objects");
     }
     catch (const std::exception&)

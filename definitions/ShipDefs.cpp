@@ -1,5 +1,7 @@
 #include "definitions/ShipDefs.h"
 
+#include "definitions/GameXml.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -17,7 +19,7 @@ const pt::ptree* ReadTopElement(const std::string& path, const char* name, pt::p
 {
     try
     {
-        pt::read_xml(path, tree);
+        ReadGameXml(path, tree);
         return &tree.get_child(name);
     }
     catch (const std::exception&)

@@ -81,6 +81,8 @@ bool Sound::LoadDecoded(Deserializer& source, Decoder decode)
         URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
         return false;
     }
+    if (!decoded.damage_.Empty())
+        URHO3D_LOGWARNING("Sound " + name + " breaks off: " + decoded.damage_ + "; keeping what came before");
     SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
     data_ = std::move(decoded.data_);
     SetMemoryUse(static_cast<unsigned>(data_.size()));

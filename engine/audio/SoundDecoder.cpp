@@ -1,10 +1,10 @@
 #include "engine/audio/SoundDecoder.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace Urho3D
@@ -21,43 +21,152 @@ unsigned ReadLE(const unsigned char* bytes, unsigned count)
     return value;
 }
 
+/// The file image libvorbisfile reads through its callbacks.
+struct MemoryStream
+{
+    const unsigned char* data_;
+    size_t size_;
+    size_t position_;
+};
+
+size_t StreamRead(void* dest, size_t size, size_t count, void* source)
+{
+    MemoryStream* stream = static_cast<MemoryStream*>(source);
+    if (!size || !count)
+        return 0;
+    const size_t available = (stream->size_ - stream->position_) / size;
+    const size_t items = std::min(count, available);
+    if (items)
+    {
+        std::memcpy(dest, stream->data_ + stream->position_, items * size);
+        stream->position_ += items * size;
+    }
+    return items;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence)
+{
+    MemoryStream* stream = static_cast<MemoryStream*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(stream->position_);
+    else if (whence == SEEK_END)
+        base = static_cast<ogg_int64_t>(stream->size_);
+    else if (whence != SEEK_SET)
+        return -1;
+    if (offset < -base || offset > static_cast<ogg_int64_t>(stream->size_) - base)
+        return -1;
+    stream->position_ = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long StreamTell(void* source)
+{
+    return static_cast<long>(static_cast<MemoryStream*>(source)->position_);
+}
+
+String VorbisError(long code)
+{
+    switch (code)
+    {
+    case OV_ENOTVORBIS: return "not Ogg Vorbis data";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EFAULT: return "internal decoder fault";
+    case OV_HOLE: return "damaged or missing data";
+    case OV_EBADLINK: return "damaged stream link";
+    case OV_EREAD: return "read error";
+    default: return "damaged stream";
+    }
+}
+
+/// Closes the decoder on every way out.
+struct VorbisFile
+{
+    OggVorbis_File file_;
+    bool open_{};
+    ~VorbisFile()
+    {
+        if (open_)
+            ov_clear(&file_);
+    }
+};
+
 }
 
 bool DecodeOggVorbis(const unsigned char* data, unsigned size, DecodedSound& result, String& error)
 {
-    if (size > static_cast<unsigned>(INT_MAX))
+    MemoryStream stream{data, size, 0};
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    VorbisFile vorbis;
+    const int opened = ov_open_callbacks(&stream, &vorbis.file_, nullptr, 0, callbacks);
+    if (opened < 0)
     {
-        error = "file too large";
+        error = VorbisError(opened);
         return false;
     }
-    int channels = 0;
-    int sampleRate = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &sampleRate, &output);
-    if (frames < 0 || !output || channels < 1 || sampleRate <= 0)
+    vorbis.open_ = true;
+    const vorbis_info* info = ov_info(&vorbis.file_, -1);
+    if (!info || info->channels < 1 || info->rate < 1 || info->rate > INT_MAX)
     {
-        std::free(output);
-        error = "not a valid Ogg Vorbis stream";
+        error = "invalid channel count or sample rate";
         return false;
     }
-
+    const int channels = info->channels;
+    const long rate = info->rate;
     const unsigned keptChannels = channels >= 2 ? 2 : 1;
-    result.data_.resize(static_cast<size_t>(frames) * keptChannels * sizeof(short));
-    if (static_cast<unsigned>(channels) == keptChannels)
-        std::memcpy(result.data_.data(), output, result.data_.size());
-    else
-    {
-        short* dest = reinterpret_cast<short*>(result.data_.data());
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            dest[frame * 2] = output[frame * channels];
-            dest[frame * 2 + 1] = output[frame * channels + 1];
-        }
-    }
-    std::free(output);
-    result.frequency_ = static_cast<unsigned>(sampleRate);
+    const unsigned keptFrameSize = keptChannels * sizeof(short);
+
+    result.data_.clear();
+    result.frequency_ = static_cast<unsigned>(rate);
     result.sixteenBit_ = true;
     result.stereo_ = keptChannels == 2;
+
+    std::vector<short> buffer(4096 * static_cast<size_t>(channels));
+    int link = -1;
+    for (;;)
+    {
+        int section = 0;
+        const long read = ov_read(&vorbis.file_, reinterpret_cast<char*>(buffer.data()),
+            static_cast<int>(buffer.size() * sizeof(short)), 0, 2, 1, &section);
+        if (read == 0)
+            break;
+        if (read < 0)
+        {
+            result.damage_ = VorbisError(read);
+            break;
+        }
+        if (section != link)
+        {
+            // A chained stream may change its format between links; the sound keeps one format.
+            const vorbis_info* linkInfo = ov_info(&vorbis.file_, section);
+            if (link >= 0 && (!linkInfo || linkInfo->channels != channels || linkInfo->rate != rate))
+            {
+                result.damage_ = "a chained stream changes its format";
+                break;
+            }
+            link = section;
+        }
+        const size_t frames = static_cast<size_t>(read) / (sizeof(short) * static_cast<size_t>(channels));
+        const size_t oldSize = result.data_.size();
+        if (oldSize + frames * keptFrameSize > MAX_DECODED_SOUND_BYTES)
+        {
+            result.damage_ = "too long, cut after " + String(MAX_DECODED_SOUND_BYTES >> 20) + " MiB of samples";
+            break;
+        }
+        result.data_.resize(oldSize + frames * keptFrameSize);
+        short* dest = reinterpret_cast<short*>(result.data_.data() + oldSize);
+        if (static_cast<unsigned>(channels) == keptChannels)
+            std::memcpy(dest, buffer.data(), frames * keptFrameSize);
+        else
+        {
+            for (size_t frame = 0; frame < frames; ++frame)
+            {
+                dest[frame * 2] = buffer[frame * channels];
+                dest[frame * 2 + 1] = buffer[frame * channels + 1];
+            }
+        }
+    }
     return true;
 }
 

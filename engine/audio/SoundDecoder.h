@@ -14,10 +14,17 @@ struct DecodedSound
     unsigned frequency_{};
     bool sixteenBit_{true};
     bool stereo_{};
+    /// Set when the stream broke off part way: the data holds what came before the break.
+    String damage_;
 };
 
+/// Most PCM bytes one sound decodes to (about twelve minutes of 16-bit stereo at 44.1 kHz); a
+/// longer stream is cut there, so a small hostile file cannot claim gigabytes.
+static const unsigned MAX_DECODED_SOUND_BYTES = 128u << 20;
+
 /// Decodes a whole Ogg Vorbis stream to 16-bit PCM; more than two channels keep the first two.
-/// False with the reason in error.
+/// False with the reason in error when the headers do not read; a stream that breaks off later
+/// keeps the frames before the break and says why in damage_. No audio at all is a valid empty sound.
 bool DecodeOggVorbis(const unsigned char* data, unsigned size, DecodedSound& result, String& error);
 /// Reads an uncompressed 8- or 16-bit, mono or stereo WAV; unsigned 8-bit samples become signed.
 bool DecodeWav(const unsigned char* data, unsigned size, DecodedSound& result, String& error);

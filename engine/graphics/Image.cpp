@@ -5,12 +5,12 @@
 #include "engine/io/Log.h"
 #include "engine/io/Serializer.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Urho3D
 {
@@ -28,19 +28,19 @@ bool Image::BeginLoad(Deserializer& source)
         URHO3D_LOGERROR("Could not read image " + source.GetName());
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(fileData.data(), static_cast<int>(size), &width, &height, &components, 0);
-    if (!pixels)
+    DecodedImage decoded;
+    String error;
+    if (!DecodeImage(fileData.data(), fileData.size(), decoded, error))
     {
-        URHO3D_LOGERROR("Could not load image " + source.GetName() + ": " + String(stbi_failure_reason()));
+        URHO3D_LOGERROR("Could not load image " + source.GetName() + ": " + error);
         return false;
     }
-    SetSize(width, height, static_cast<unsigned>(components));
-    SetData(pixels);
-    stbi_image_free(pixels);
+    // The decoder's buffer becomes the image's own: a large picture is not held twice.
+    width_ = decoded.width_;
+    height_ = decoded.height_;
+    components_ = decoded.components_;
+    dataSize_ = static_cast<size_t>(width_) * height_ * components_;
+    data_ = std::move(decoded.pixels_);
     SetMemoryUse(GetDataSize());
     return true;
 }
@@ -69,17 +69,25 @@ bool Image::SetSize(int width, int height, unsigned components)
         URHO3D_LOGERROR("Illegal image size or component count");
         return false;
     }
+    const size_t size = static_cast<size_t>(width) * height * components;
+    PixelBuffer data(static_cast<unsigned char*>(std::calloc(size, 1)));
+    if (!data)
+    {
+        URHO3D_LOGERROR("Out of memory for an image of " + String(width) + "x" + String(height));
+        return false;
+    }
     width_ = width;
     height_ = height;
     components_ = components;
-    data_.assign(static_cast<size_t>(width) * height * components, 0);
+    data_ = std::move(data);
+    dataSize_ = size;
     return true;
 }
 
 void Image::SetData(const unsigned char* pixelData)
 {
-    if (pixelData && !data_.empty())
-        std::memcpy(data_.data(), pixelData, data_.size());
+    if (pixelData && data_)
+        std::memcpy(data_.get(), pixelData, dataSize_);
 }
 
 void Image::SetPixel(int x, int y, const Color& color)
@@ -91,7 +99,7 @@ void Image::SetPixelInt(int x, int y, unsigned uintColor)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
-    unsigned char* dest = data_.data() + (static_cast<size_t>(y) * width_ + x) * components_;
+    unsigned char* dest = data_.get() + (static_cast<size_t>(y) * width_ + x) * components_;
     const unsigned char r = uintColor & 0xff;
     const unsigned char g = (uintColor >> 8) & 0xff;
     const unsigned char b = (uintColor >> 16) & 0xff;
@@ -127,8 +135,8 @@ void Image::FlipVertical()
     std::vector<unsigned char> row(rowSize);
     for (int y = 0; y < height_ / 2; ++y)
     {
-        unsigned char* top = data_.data() + y * rowSize;
-        unsigned char* bottom = data_.data() + (height_ - 1 - y) * rowSize;
+        unsigned char* top = data_.get() + y * rowSize;
+        unsigned char* bottom = data_.get() + (height_ - 1 - y) * rowSize;
         std::memcpy(row.data(), top, rowSize);
         std::memcpy(top, bottom, rowSize);
         std::memcpy(bottom, row.data(), rowSize);
@@ -139,7 +147,7 @@ void Image::FlipHorizontal()
 {
     for (int y = 0; y < height_; ++y)
     {
-        unsigned char* row = data_.data() + static_cast<size_t>(y) * width_ * components_;
+        unsigned char* row = data_.get() + static_cast<size_t>(y) * width_ * components_;
         for (int x = 0; x < width_ / 2; ++x)
         {
             for (unsigned c = 0; c < components_; ++c)
@@ -152,26 +160,30 @@ bool Image::Resize(int width, int height)
 {
     if (width < 1 || height < 1 || !components_)
         return false;
-    std::vector<unsigned char> resized(static_cast<size_t>(width) * height * components_);
+    const size_t size = static_cast<size_t>(width) * height * components_;
+    PixelBuffer resized(static_cast<unsigned char*>(std::malloc(size)));
+    if (!resized)
+        return false;
     for (int y = 0; y < height; ++y)
     {
         const int srcY = std::min(height_ - 1, y * height_ / height);
         for (int x = 0; x < width; ++x)
         {
             const int srcX = std::min(width_ - 1, x * width_ / width);
-            std::memcpy(resized.data() + (static_cast<size_t>(y) * width + x) * components_,
-                data_.data() + (static_cast<size_t>(srcY) * width_ + srcX) * components_, components_);
+            std::memcpy(resized.get() + (static_cast<size_t>(y) * width + x) * components_,
+                data_.get() + (static_cast<size_t>(srcY) * width_ + srcX) * components_, components_);
         }
     }
     width_ = width;
     height_ = height;
-    data_.swap(resized);
+    data_ = std::move(resized);
+    dataSize_ = size;
     return true;
 }
 
 bool Image::WriteTo(Serializer& dest, const String& extension, int quality) const
 {
-    if (data_.empty())
+    if (!data_)
     {
         URHO3D_LOGERROR("Can not save an empty image");
         return false;
@@ -189,13 +201,13 @@ bool Image::WriteTo(Serializer& dest, const String& extension, int quality) cons
     const int comps = static_cast<int>(components_);
     int result = 0;
     if (extension == "bmp")
-        result = stbi_write_bmp_to_func(write, &sink, width_, height_, comps, data_.data());
+        result = stbi_write_bmp_to_func(write, &sink, width_, height_, comps, data_.get());
     else if (extension == "tga")
-        result = stbi_write_tga_to_func(write, &sink, width_, height_, comps, data_.data());
+        result = stbi_write_tga_to_func(write, &sink, width_, height_, comps, data_.get());
     else if (extension == "jpg")
-        result = stbi_write_jpg_to_func(write, &sink, width_, height_, comps, data_.data(), quality);
+        result = stbi_write_jpg_to_func(write, &sink, width_, height_, comps, data_.get(), quality);
     else
-        result = stbi_write_png_to_func(write, &sink, width_, height_, comps, data_.data(), width_ * comps);
+        result = stbi_write_png_to_func(write, &sink, width_, height_, comps, data_.get(), width_ * comps);
     return result != 0 && sink.ok_;
 }
 
@@ -247,7 +259,7 @@ Color Image::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return Color(0.0f, 0.0f, 0.0f, 0.0f);
-    const unsigned char* src = data_.data() + (static_cast<size_t>(y) * width_ + x) * components_;
+    const unsigned char* src = data_.get() + (static_cast<size_t>(y) * width_ + x) * components_;
     const float scale = 1.0f / 255.0f;
     switch (components_)
     {
@@ -291,14 +303,14 @@ SharedPtr<Image> Image::GetSubimage(const IntRect& rect) const
     image->SetSize(right - left, bottom - top, components_);
     const size_t rowBytes = static_cast<size_t>(right - left) * components_;
     for (int y = top; y < bottom; ++y)
-        std::memcpy(image->data_.data() + (y - top) * rowBytes,
-            data_.data() + (static_cast<size_t>(y) * width_ + left) * components_, rowBytes);
+        std::memcpy(image->data_.get() + (y - top) * rowBytes,
+            data_.get() + (static_cast<size_t>(y) * width_ + left) * components_, rowBytes);
     return image;
 }
 
 SharedPtr<Image> Image::ConvertToRGBA() const
 {
-    if (data_.empty())
+    if (!data_)
         return SharedPtr<Image>();
     SharedPtr<Image> image(new Image(GetContext()));
     image->SetSize(width_, height_, 4);

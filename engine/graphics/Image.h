@@ -1,15 +1,15 @@
 #pragma once
 
+#include "engine/graphics/ImageDecoder.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/resource/Resource.h"
 
-#include <vector>
-
 namespace Urho3D
 {
 
-/// 8-bit pixels with 1 to 4 components, top row first. Loads png, jpg, bmp and tga.
+/// 8-bit pixels with 1 to 4 components, top row first. Loads png, jpg, bmp, tga, gif, psd and pnm, at
+/// most MAX_IMAGE_DIMENSION pixels on a side.
 class Image : public Resource
 {
     URHO3D_OBJECT(Image, Resource);
@@ -45,9 +45,9 @@ public:
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     unsigned GetComponents() const { return components_; }
-    unsigned char* GetData() { return data_.data(); }
-    const unsigned char* GetData() const { return data_.data(); }
-    unsigned GetDataSize() const { return static_cast<unsigned>(data_.size()); }
+    unsigned char* GetData() { return data_.get(); }
+    const unsigned char* GetData() const { return data_.get(); }
+    unsigned GetDataSize() const { return static_cast<unsigned>(dataSize_); }
     /// Black (alpha 0) outside the image; grey images give r = g = b.
     Color GetPixel(int x, int y) const;
     /// Packed as 0xAABBGGRR.
@@ -66,7 +66,8 @@ private:
     int width_{};
     int height_{};
     unsigned components_{};
-    std::vector<unsigned char> data_;
+    PixelBuffer data_;
+    size_t dataSize_{};
 };
 
 }

@@ -4,6 +4,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/resource/ResourceCache.h"
+#include "engine/ui/UIAttributeValue.h"
 
 namespace Urho3D
 {
@@ -29,13 +30,13 @@ bool BorderImage::SetAttribute(const String& name, const String& value)
         SetTexture(cache && !textureName.Empty() ? cache->GetResource<Texture2D>(textureName) : nullptr);
     }
     else if (name == "Image Rect")
-        SetImageRect(ToIntRect(value));
+        SetImageRect(ToUIIntRect(value));
     else if (name == "Border")
-        SetBorder(ToIntRect(value));
+        SetBorder(ToUIIntRect(value));
     else if (name == "Image Border")
-        SetImageBorder(ToIntRect(value));
+        SetImageBorder(ToUIIntRect(value));
     else if (name == "Hover Image Offset")
-        SetHoverOffset(ToIntVector2(value));
+        SetHoverOffset(ToUIIntVector2(value));
     else if (name == "Blend Mode")
         SetBlendMode(ParseBlendMode(value));
     else if (name == "Tiled")

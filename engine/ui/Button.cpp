@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/StringUtils.h"
 #include "engine/input/InputEvents.h"
+#include "engine/ui/UIAttributeValue.h"
 #include "engine/ui/UIEvents.h"
 
 namespace Urho3D
@@ -26,15 +27,15 @@ void Button::RegisterObject(Context* context)
 bool Button::SetAttribute(const String& name, const String& value)
 {
     if (name == "Pressed Image Offset")
-        SetPressedOffset(ToIntVector2(value));
+        SetPressedOffset(ToUIIntVector2(value));
     else if (name == "Disabled Image Offset")
-        SetDisabledOffset(ToIntVector2(value));
+        SetDisabledOffset(ToUIIntVector2(value));
     else if (name == "Pressed Child Offset")
-        SetPressedChildOffset(ToIntVector2(value));
+        SetPressedChildOffset(ToUIIntVector2(value));
     else if (name == "Repeat Delay")
-        SetRepeat(ToFloat(value), repeatRate_);
+        SetRepeat(ToUIFloat(value), repeatRate_);
     else if (name == "Repeat Rate")
-        SetRepeat(repeatDelay_, ToFloat(value));
+        SetRepeat(repeatDelay_, ToUIFloat(value));
     else
         return BorderImage::SetAttribute(name, value);
     return true;

@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/StringUtils.h"
 #include "engine/input/InputEvents.h"
+#include "engine/ui/UIAttributeValue.h"
 #include "engine/ui/UIEvents.h"
 
 namespace Urho3D
@@ -27,7 +28,7 @@ bool CheckBox::SetAttribute(const String& name, const String& value)
     if (name == "Is Checked")
         SetChecked(ToBool(value));
     else if (name == "Checked Image Offset")
-        SetCheckedOffset(ToIntVector2(value));
+        SetCheckedOffset(ToUIIntVector2(value));
     else
         return BorderImage::SetAttribute(name, value);
     return true;

@@ -5,6 +5,7 @@
 #include "engine/input/InputEvents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIAttributeValue.h"
 #include "engine/ui/UIEvents.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ bool LineEdit::SetAttribute(const String& name, const String& value)
     else if (name == "Text Echo Character")
         SetEchoCharacter(value.Empty() ? 0 : DecodeUTF8(value)[0]);
     else if (name == "Cursor Blink Rate")
-        SetCursorBlinkRate(ToFloat(value));
+        SetCursorBlinkRate(ToUIFloat(value));
     else if (name == "Text")
         SetText(value);
     else

@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/StringUtils.h"
 #include "engine/input/InputEvents.h"
+#include "engine/ui/UIAttributeValue.h"
 #include "engine/ui/UIEvents.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ bool ListView::SetAttribute(const String& name, const String& value)
     else if (name == "Selection Color")
         SetSelectionColor(ToColor(value));
     else if (name == "Scroll Step")
-        SetScrollStep(ToInt(value));
+        SetScrollStep(ToUIInt(value));
     else if (name == "Hierarchy Mode" || name == "Base Indent" || name == "Scroll Bars Auto Visible")
         return true;
     else

@@ -5,11 +5,29 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/math/MathDefs.h"
 #include "engine/resource/ResourceCache.h"
+#include "engine/ui/UIAttributeValue.h"
 
 #include <cmath>
 
 namespace Urho3D
 {
+
+namespace
+{
+
+// Float positions may be anything a caller computes; the int the element keeps is saturated, since
+// converting a float outside the int range is undefined.
+int FloorToInt(float value)
+{
+    const float limit = 1073741824.0f;
+    if (!(value > -limit))
+        return value != value ? 0 : -1073741824;
+    if (value >= limit)
+        return 1073741824;
+    return static_cast<int>(std::floor(value));
+}
+
+}
 
 Sprite::Sprite(Context* context) :
     UIElement(context)
@@ -26,7 +44,7 @@ void Sprite::RegisterObject(Context* context)
 bool Sprite::SetAttribute(const String& name, const String& value)
 {
     if (name == "Position")
-        SetPosition(ToVector2(value));
+        SetPosition(ToUIVector2(value));
     else if (name == "Texture")
     {
         const String textureName = ParseResourceRefName(value);
@@ -34,13 +52,13 @@ bool Sprite::SetAttribute(const String& name, const String& value)
         SetTexture(cache && !textureName.Empty() ? cache->GetResource<Texture2D>(textureName) : nullptr);
     }
     else if (name == "Image Rect")
-        SetImageRect(ToIntRect(value));
+        SetImageRect(ToUIIntRect(value));
     else if (name == "Hotspot" || name == "Hot Spot")
-        SetHotSpot(ToIntVector2(value));
+        SetHotSpot(ToUIIntVector2(value));
     else if (name == "Scale")
-        SetScale(ToVector2(value));
+        SetScale(ToUIVector2(value));
     else if (name == "Rotation")
-        SetRotation(ToFloat(value));
+        SetRotation(ToUIFloat(value));
     else if (name == "Blend Mode")
         SetBlendMode(ParseBlendMode(value));
     else
@@ -51,7 +69,7 @@ bool Sprite::SetAttribute(const String& name, const String& value)
 void Sprite::SetPosition(const Vector2& position)
 {
     floatPosition_ = position;
-    UIElement::SetPosition(IntVector2(static_cast<int>(std::floor(position.x_)), static_cast<int>(std::floor(position.y_))));
+    UIElement::SetPosition(IntVector2(FloorToInt(position.x_), FloorToInt(position.y_)));
 }
 
 void Sprite::SetTexture(Texture* texture)
@@ -114,13 +132,13 @@ IntVector2 Sprite::ScreenToElement(const IntVector2& screenPosition)
         local.x_ /= scale_.x_;
     if (scale_.y_ != 0.0f)
         local.y_ /= scale_.y_;
-    return IntVector2(static_cast<int>(std::floor(local.x_ + hotSpot_.x_)), static_cast<int>(std::floor(local.y_ + hotSpot_.y_)));
+    return IntVector2(FloorToInt(local.x_ + hotSpot_.x_), FloorToInt(local.y_ + hotSpot_.y_));
 }
 
 IntVector2 Sprite::ElementToScreen(const IntVector2& position)
 {
     const Vector2 screen = Transform(Vector2(static_cast<float>(position.x_), static_cast<float>(position.y_)));
-    return IntVector2(static_cast<int>(std::floor(screen.x_)), static_cast<int>(std::floor(screen.y_)));
+    return IntVector2(FloorToInt(screen.x_), FloorToInt(screen.y_));
 }
 
 }

@@ -6,6 +6,7 @@
 #include "engine/io/Log.h"
 #include "engine/resource/ResourceCache.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIAttributeValue.h"
 
 #include <cmath>
 
@@ -103,13 +104,13 @@ bool Text::SetAttribute(const String& name, const String& value)
     if (name == "Font")
         SetFont(ParseResourceRefName(value), fontSize_);
     else if (name == "Font Size")
-        SetFontSize(ToFloat(value));
+        SetFontSize(ToUIFloat(value));
     else if (name == "Text")
         SetText(value);
     else if (name == "Text Alignment")
         SetTextAlignment(ParseHorizontalAlignment(value));
     else if (name == "Row Spacing")
-        SetRowSpacing(ToFloat(value));
+        SetRowSpacing(ToUIFloat(value));
     else if (name == "Word Wrap")
         SetWordwrap(ToBool(value));
     else if (name == "Text Effect")

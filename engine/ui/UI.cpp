@@ -49,10 +49,16 @@ IntRect Intersect(const IntRect& a, const IntRect& b)
 
 IntRect ClipRectOf(UIElement* element)
 {
+    // Summed wide and saturated: a clip border may be as large as the element's position or size.
+    auto edge = [](long long value) {
+        return static_cast<int>(std::clamp(value, static_cast<long long>(M_MIN_INT), static_cast<long long>(M_MAX_INT)));
+    };
     const IntVector2 screen = element->GetScreenPosition();
     const IntRect& border = element->GetClipBorder();
-    return IntRect(screen.x_ + border.left_, screen.y_ + border.top_, screen.x_ + element->GetWidth() - border.right_,
-        screen.y_ + element->GetHeight() - border.bottom_);
+    const long long x = screen.x_;
+    const long long y = screen.y_;
+    return IntRect(edge(x + border.left_), edge(y + border.top_), edge(x + element->GetWidth() - border.right_),
+        edge(y + element->GetHeight() - border.bottom_));
 }
 
 bool Contains(const IntRect& rect, const IntVector2& position)

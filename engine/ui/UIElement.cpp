@@ -5,6 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/resource/XMLFile.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIAttributeValue.h"
 #include "engine/ui/UIEvents.h"
 
 #include <algorithm>
@@ -16,6 +17,21 @@ namespace
 {
 
 const int MAX_STYLE_DEPTH = 16;
+
+// Loading recurses once per level; no real layout comes near this, a hostile one would end the stack.
+const int MAX_LAYOUT_DEPTH = 256;
+
+// The largest size or position a layout gives a child: an element nested MAX_LAYOUT_DEPTH deep
+// still has a screen position inside the int range.
+const int MAX_LAYOUT_EXTENT = 1 << 22;
+
+int DepthOf(const UIElement* element)
+{
+    int depth = 0;
+    for (const UIElement* parent = element->GetParent(); parent; parent = parent->GetParent())
+        ++depth;
+    return depth;
+}
 
 XMLElement FindStyle(XMLFile* file, const String& styleName)
 {
@@ -137,6 +153,12 @@ UIElement* UIElement::LoadChildXML(const XMLElement& childElem, XMLFile* styleFi
         return nullptr;
     }
 
+    if (DepthOf(this) + 1 > MAX_LAYOUT_DEPTH)
+    {
+        URHO3D_LOGWARNING("UI elements nested deeper than " + String(MAX_LAYOUT_DEPTH) + " levels in " + GetTypeName() +
+            " are left out");
+        return nullptr;
+    }
     String typeName = childElem.GetAttribute("type");
     if (typeName.Empty())
         typeName = "UIElement";
@@ -155,25 +177,25 @@ bool UIElement::SetAttribute(const String& name, const String& value)
     if (name == "Name")
         SetName(value);
     else if (name == "Position")
-        SetPosition(ToIntVector2(value));
+        SetPosition(ToUIIntVector2(value));
     else if (name == "Size")
-        SetSize(ToIntVector2(value));
+        SetSize(ToUIIntVector2(value));
     else if (name == "Min Size")
-        SetMinSize(ToIntVector2(value));
+        SetMinSize(ToUIIntVector2(value));
     else if (name == "Max Size")
-        SetMaxSize(ToIntVector2(value));
+        SetMaxSize(ToUIIntVector2(value));
     else if (name == "Fixed Size")
-        SetFixedSize(ToIntVector2(value));
+        SetFixedSize(ToUIIntVector2(value));
     else if (name == "Horiz Alignment")
         SetHorizontalAlignment(ParseHorizontalAlignment(value));
     else if (name == "Vert Alignment")
         SetVerticalAlignment(ParseVerticalAlignment(value));
     else if (name == "Clip Border")
-        SetClipBorder(ToIntRect(value));
+        SetClipBorder(ToUIIntRect(value));
     else if (name == "Priority")
         SetPriority(ToInt(value));
     else if (name == "Opacity")
-        SetOpacity(ToFloat(value));
+        SetOpacity(ToUIFloat(value));
     else if (name == "Color")
         SetColor(ToColor(value));
     else if (name == "Top Left Color")
@@ -220,9 +242,9 @@ bool UIElement::SetAttribute(const String& name, const String& value)
         SetLayoutMode(mode == "horizontal" ? LM_HORIZONTAL : mode == "vertical" ? LM_VERTICAL : LM_FREE);
     }
     else if (name == "Layout Spacing")
-        SetLayoutSpacing(ToInt(value));
+        SetLayoutSpacing(ToUIInt(value));
     else if (name == "Layout Border")
-        SetLayoutBorder(ToIntRect(value));
+        SetLayoutBorder(ToUIIntRect(value));
     else
         return false;
     return true;
@@ -588,6 +610,12 @@ void UIElement::CalculateLayout(bool horizontal)
     auto along = [horizontal](const IntVector2& v) { return horizontal ? v.x_ : v.y_; };
     auto across = [horizontal](const IntVector2& v) { return horizontal ? v.y_ : v.x_; };
     auto make = [horizontal](int a, int c) { return horizontal ? IntVector2(a, c) : IntVector2(c, a); };
+    // Sizes and spacing of many children add up past the int range; sums are kept wide and the
+    // results saturated to what an element can hold.
+    auto narrow = [](long long value) {
+        return static_cast<int>(std::clamp(value, -static_cast<long long>(MAX_LAYOUT_EXTENT),
+            static_cast<long long>(MAX_LAYOUT_EXTENT)));
+    };
 
     std::vector<UIElement*> items;
     for (const SharedPtr<UIElement>& child : children_)
@@ -596,15 +624,15 @@ void UIElement::CalculateLayout(bool horizontal)
             items.push_back(child);
     }
 
-    const int borderStart = horizontal ? layoutBorder_.left_ : layoutBorder_.top_;
-    const int borderEnd = horizontal ? layoutBorder_.right_ : layoutBorder_.bottom_;
-    const int crossStart = horizontal ? layoutBorder_.top_ : layoutBorder_.left_;
-    const int crossEnd = horizontal ? layoutBorder_.bottom_ : layoutBorder_.right_;
-    const int spacing = items.empty() ? 0 : layoutSpacing_ * static_cast<int>(items.size() - 1);
+    const long long borderStart = horizontal ? layoutBorder_.left_ : layoutBorder_.top_;
+    const long long borderEnd = horizontal ? layoutBorder_.right_ : layoutBorder_.bottom_;
+    const long long crossStart = horizontal ? layoutBorder_.top_ : layoutBorder_.left_;
+    const long long crossEnd = horizontal ? layoutBorder_.bottom_ : layoutBorder_.right_;
+    const long long spacing = items.empty() ? 0 : static_cast<long long>(layoutSpacing_) * static_cast<long long>(items.size() - 1);
 
     std::vector<int> sizes;
     std::vector<int> maxSizes;
-    int minTotal = 0;
+    long long minTotal = 0;
     int minCross = 0;
     for (UIElement* item : items)
     {
@@ -616,15 +644,15 @@ void UIElement::CalculateLayout(bool horizontal)
     }
 
     // The element grows to hold its children's minimum sizes.
-    const int required = minTotal + spacing + borderStart + borderEnd;
-    const int requiredCross = minCross + crossStart + crossEnd;
+    const int required = narrow(minTotal + spacing + borderStart + borderEnd);
+    const int requiredCross = narrow(minCross + crossStart + crossEnd);
     layoutMinSize_ = make(required, requiredCross);
     const IntVector2 grown = make(std::max(along(size_), required), std::max(across(size_), requiredCross));
     if (grown != size_)
         SetSize(grown);
 
     // What is left over is shared evenly among the children that can still grow.
-    int remaining = along(size_) - borderStart - borderEnd - spacing - minTotal;
+    long long remaining = along(size_) - borderStart - borderEnd - spacing - minTotal;
     while (remaining > 0)
     {
         std::vector<unsigned> growable;
@@ -635,35 +663,37 @@ void UIElement::CalculateLayout(bool horizontal)
         }
         if (growable.empty())
             break;
-        const int share = std::max(remaining / static_cast<int>(growable.size()), 1);
+        const long long share = std::max(remaining / static_cast<long long>(growable.size()), 1ll);
         for (unsigned i : growable)
         {
-            const int add = std::min(std::min(share, maxSizes[i] - sizes[i]), remaining);
-            sizes[i] += add;
+            const long long add = std::min(std::min(share, static_cast<long long>(maxSizes[i]) - sizes[i]), remaining);
+            sizes[i] = static_cast<int>(sizes[i] + add);
             remaining -= add;
             if (remaining <= 0)
                 break;
         }
     }
 
-    const int innerCross = across(size_) - crossStart - crossEnd;
-    int position = borderStart;
+    const long long innerCross = across(size_) - crossStart - crossEnd;
+    long long position = borderStart;
     for (unsigned i = 0; i < items.size(); ++i)
     {
         UIElement* item = items[i];
         const IntVector2 itemMin = item->GetEffectiveMinSize();
-        const int crossSize = Clamp(innerCross, across(itemMin), std::max(across(item->GetMaxSize()), across(itemMin)));
+        const int crossSize =
+            narrow(std::clamp(innerCross, static_cast<long long>(across(itemMin)),
+                static_cast<long long>(std::max(across(item->GetMaxSize()), across(itemMin)))));
         item->SetSize(make(sizes[i], crossSize));
-        const int crossFree = innerCross - across(item->GetSize());
-        int crossPosition = crossStart;
+        const long long crossFree = innerCross - across(item->GetSize());
+        long long crossPosition = crossStart;
         const int alignment = horizontal ? static_cast<int>(item->GetVerticalAlignment())
                                          : static_cast<int>(item->GetHorizontalAlignment());
         if (alignment == 1)
             crossPosition += crossFree / 2;
         else if (alignment == 2)
             crossPosition += crossFree;
-        item->SetPosition(make(position, crossPosition));
-        position += along(item->GetSize()) + layoutSpacing_;
+        item->SetPosition(make(narrow(position), narrow(crossPosition)));
+        position += static_cast<long long>(along(item->GetSize())) + layoutSpacing_;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/StringUtils.h"
+#include "engine/ui/UIAttributeValue.h"
 
 namespace Urho3D
 {
@@ -32,7 +33,7 @@ bool Window::SetAttribute(const String& name, const String& value)
     else if (name == "Fixed Height Resizing")
         SetFixedHeightResizing(ToBool(value));
     else if (name == "Resize Border")
-        SetResizeBorder(ToIntRect(value));
+        SetResizeBorder(ToUIIntRect(value));
     else if (name == "Is Modal")
         SetModal(ToBool(value));
     else

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/// One loader driven with arbitrary bytes. Returns 0, as libFuzzer wants.
+using FuzzFunction = int (*)(const std::uint8_t* data, std::size_t size);
+
+struct FuzzTargetEntry
+{
+    const char* name_;
+    FuzzFunction function_;
+};
+
+/// Every target linked into this program: one in a fuzzer, all of them in the replay test.
+inline std::vector<FuzzTargetEntry>& FuzzTargets()
+{
+    static std::vector<FuzzTargetEntry> targets;
+    return targets;
+}
+
+struct FuzzTargetRegistration
+{
+    FuzzTargetRegistration(const char* name, FuzzFunction function) { FuzzTargets().push_back({name, function}); }
+};
+
+/// Defines the body of the target `name`. Built as a fuzzer it is libFuzzer's entry point;
+/// otherwise it registers itself for the replay of the saved inputs.
+#ifdef TOLLARVIK_FUZZ_MAIN
+#define FUZZ_TARGET(name)                                                                          \
+    static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size);                     \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)             \
+    {                                                                                              \
+        return FuzzTarget_##name(data, size);                                                     \
+    }                                                                                              \
+    static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size)
+#else
+#define FUZZ_TARGET(name)                                                                          \
+    static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size);                     \
+    static const FuzzTargetRegistration fuzzTargetRegistration_##name(#name, FuzzTarget_##name);  \
+    static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size)
+#endif
