@@ -1,6 +1,8 @@
 // The game as a player meets it: a real window, the game's own data, input through the engine's
 // events, from the intro through the menu and two short stages to the end dialog.
 
+#include "gl_TestGame.h"
+
 #include "app/Brimlok.h"
 #include "app/GameSettings.h"
 #include "battle/Unit.h"
@@ -29,22 +31,6 @@ using namespace Urho3D;
 namespace
 {
 
-/// The game with its window at 1024x768, no sound device and no log file.
-class TestGame : public Brimlok
-{
-public:
-    explicit TestGame(Context* context) : Brimlok(context) {}
-
-    void Setup() override
-    {
-        Brimlok::Setup();
-        engineParameters_[EP_FULL_SCREEN] = false;
-        engineParameters_[EP_SOUND] = false;
-        engineParameters_[EP_LOG_NAME] = "";
-        engineParameters_[EP_LOG_QUIET] = true;
-    }
-};
-
 class BattlePlayGL : public ::testing::Test
 {
 protected:
@@ -52,7 +38,7 @@ protected:
     {
         gameSettings = GameSettings();
         context = new Context();
-        game = new TestGame(context);
+        game = new TestGame(context, 1024, 768);
         ASSERT_TRUE(game->RunStartup());
         ASSERT_TRUE(game->battleScene.world);
         // The short fixture map, played twice: once to reach "Continue", once more to the end.
