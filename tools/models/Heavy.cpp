@@ -85,6 +85,10 @@ void Cannon01(MeshBuilder& mesh)
     mesh.AddSphere(At(Vector3(0.0f, 0.2f, 0.0f), Vector3(1.2f, 0.9f, 1.2f)), 10, 16);
     mesh.AddCylinder(At(Vector3(0.0f, 0.3f, 0.9f), Vector3(0.28f, 1.2f, 0.28f), ALONG_Z), 10);
     mesh.AddCylinder(At(Vector3(0.0f, 0.3f, 1.5f), Vector3(0.38f, 0.2f, 0.38f), ALONG_Z), 10);
+    // A glowing sensor ring on the dome and the muzzle make the cannon stand out from its pad.
+    mesh.NextGeometry();
+    mesh.AddCylinder(At(Vector3(0.0f, 0.45f, 0.0f), Vector3(1.25f, 0.08f, 1.25f)), 16);
+    mesh.AddSphere(At(Vector3(0.0f, 0.3f, 1.62f), Vector3(0.24f, 0.24f, 0.1f)), 6, 10);
 }
 
 /// A heavier twin cannon on a square pad with armour blocks.
@@ -100,6 +104,10 @@ void Cannon02(MeshBuilder& mesh)
         mesh.AddCylinder(At(Vector3(side * 0.35f, 0.25f, 1.0f), Vector3(0.24f, 1.4f, 0.24f), ALONG_Z), 10);
         mesh.AddCylinder(At(Vector3(side * 0.35f, 0.25f, 1.7f), Vector3(0.32f, 0.15f, 0.32f), ALONG_Z), 10);
     }
+    mesh.NextGeometry();
+    mesh.AddBox(At(Vector3(0.0f, 0.52f, -0.1f), Vector3(1.2f, 0.06f, 0.25f)));
+    for (float side : {-1.0f, 1.0f})
+        mesh.AddSphere(At(Vector3(side * 0.35f, 0.25f, 1.8f), Vector3(0.2f, 0.2f, 0.1f)), 6, 10);
 }
 
 }
