@@ -37,8 +37,8 @@ Brimlok::Brimlok(Context* context) :
     gApp = this;
 }
 
-// Members go in reverse order: the definition tables first, then the editor scene before the
-// battle scene, whose constructor set gBattleScene for everything built after it.
+// Members go in reverse order of declaration: the definition tables, the cursor images, then the
+// editor scene before the battle scene.
 Brimlok::~Brimlok() = default;
 
 void Brimlok::Setup()
