@@ -296,3 +296,30 @@ TEST_F(AppTest, FirstTouchMakesThePatchedTouchJoystickOnce)
     EXPECT_EQ(KEY_SPACE, keys[0].eventData.at(KeyDown::P_KEY).GetInt());
     EXPECT_EQ(KEY_LSHIFT, keys[1].eventData.at(KeyDown::P_KEY).GetInt());
 }
+
+TEST_F(AppTest, DesktopWithAJoystickNeverGetsTouchControls)
+{
+    // Start by hand, with a joystick attached before it looks.
+    app->appMode = static_cast<AppMode>(2);
+    app->currentScene = recorder.get();
+    app->Setup();
+    ASSERT_TRUE(app->GetEngine()->Initialize(app->GetEngineParameters()));
+    auto* input = context->GetSubsystem<Input>();
+    SharedPtr<XMLFile> layout(new XMLFile(context));
+    ASSERT_TRUE(layout->FromString(TEST_JOYSTICK));
+    ASSERT_NE(-1, input->AddScreenJoystick(layout));
+    app->Start();
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    Push(finger);
+    app->GetEngine()->RunFrame();
+    EXPECT_EQ(1u, input->GetNumTouches());
+    EXPECT_FALSE(app->touchEnabled);
+    EXPECT_EQ(-1, app->screenJoystickIndex);
+    EXPECT_EQ(1u, input->GetNumJoysticks());
+    app->Stop();
+}
