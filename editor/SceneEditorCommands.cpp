@@ -129,6 +129,10 @@ void SceneEditor::ApplyPanel()
 
     selectedNode->SetPosition(position);
     ClampUnitPlacement(unit);
+    // The panel shows where the unit ended up once kept on the map.
+    ShowNodePosition(selectedNode);
+    EditorPanel::SetText(window, "Group", String(unit->group));
+    EditorPanel::SetText(window, "Team", String(unit->team));
 }
 
 void SceneEditor::ReadSnap()

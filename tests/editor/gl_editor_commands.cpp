@@ -45,6 +45,11 @@ TEST_F(EditorTest, ApplyClampsThePanelValuesOntoThePickedUnit)
     SetField("Life", "12.5 hp");
     ClickElement(editor->editorWindow, "Apply");
     EXPECT_EQ(Vector3(30.0f, 1.5f, 0.0f), node->GetPosition());
+    // The panel shows the unit where it was kept on the map.
+    EXPECT_EQ("30", FieldText("XPos"));
+    EXPECT_EQ("0", FieldText("ZPos"));
+    EXPECT_EQ("32", FieldText("Group"));
+    EXPECT_EQ("1", FieldText("Team"));
     EXPECT_EQ(32, unit->group);
     EXPECT_EQ(1, unit->team);
     EXPECT_EQ(7, unit->way);
