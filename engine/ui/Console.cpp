@@ -48,6 +48,9 @@ Console::Console(Context* context) :
     rowContainer_->SetLayout(LM_VERTICAL);
     lineEdit_ = background_->CreateChild<LineEdit>("ConsoleLineEdit");
     lineEdit_->SetFixedHeight(18);
+    // Escape stays with the application, which closes the console with it, rather than only
+    // taking the focus off the command line.
+    lineEdit_->SetFocusMode(FM_FOCUSABLE);
     lineEdit_->SetColor(Color(0.2f, 0.2f, 0.25f, 1.0f));
     SetNumRows(DEFAULT_CONSOLE_ROWS);
 

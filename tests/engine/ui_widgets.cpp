@@ -131,6 +131,9 @@ TEST_F(UITest, ConsoleKeepsLogLinesAndSendsCommands)
     console->Toggle();
     EXPECT_TRUE(console->IsVisible());
     EXPECT_EQ(ui_->GetFocusElement(), console->GetLineEdit());
+    // Escape is not the command line's to take: the application closes the console with it.
+    Key(KEY_ESCAPE);
+    EXPECT_EQ(ui_->GetFocusElement(), console->GetLineEdit());
     // The newest line is in the bottom row.
     UIElement* rows = console->GetRowContainer();
     EXPECT_EQ(static_cast<Text*>(rows->GetChild(rows->GetNumChildren() - 1))->GetText(), "line 29");
