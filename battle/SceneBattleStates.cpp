@@ -76,7 +76,7 @@ void SceneBattle::SetState(int state)
     gameState = state;
 
     const bool playMusic = state != GameStatePlaying;
-    if (playMusic && musicSource && !musicSource->IsPlaying())
+    if (playMusic && musicSource && music && !musicSource->IsPlaying())
         musicSource->Play(music);
 
     switch (state)
@@ -124,7 +124,8 @@ void SceneBattle::SetState(int state)
     if (cursor && gApp)
     {
         Image* image = gameState == GameStatePlaying ? gApp->emptyCursorImage.Get() : gApp->cursorImage.Get();
-        cursor->DefineShape(CS_NORMAL, image, IntRect(0, 0, 64, 64), IntVector2(0, 0));
+        if (image)
+            cursor->DefineShape(CS_NORMAL, image, IntRect(0, 0, 64, 64), IntVector2(0, 0));
     }
 }
 

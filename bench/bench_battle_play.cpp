@@ -11,7 +11,8 @@
 // physics step), physics (the step with its collision handlers) and drawing (the renderer, the UI and
 // the buffer swap).
 //
-// Run it under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bin/bench_battle_play [seconds limit]
+// Run it under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bin/bench_battle_play [seconds limit [folder]]
+// With a folder, it also saves pictures of the busiest moment and of the boss coming in there.
 
 #include "app/Brimlok.h"
 #include "app/GameSettings.h"
@@ -24,6 +25,8 @@
 #include "engine/engine/Engine.h"
 #include "engine/engine/EngineDefs.h"
 #include "engine/engine/EngineEvents.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
 #include "engine/input/InputEvents.h"
 #include "engine/physics/PhysicsEvents.h"
 #include "engine/ui/UIElement.h"
@@ -168,6 +171,7 @@ void PushKey(int key, bool down)
 int main(int argc, char** argv)
 {
     const double wallLimit = argc > 1 ? std::atof(argv[1]) : 400.0;
+    const std::string pictures = argc > 2 ? argv[2] : "";
     // The game opens its data relative to the current directory, as when it is run from bin/.
     if (!std::filesystem::exists("Data/Game/map/maps.xml"))
         std::filesystem::current_path(BIN_DIR);
@@ -187,6 +191,12 @@ int main(int argc, char** argv)
         return 1;
     }
     SharedPtr<FrameClock> clock(new FrameClock(context));
+    // Taken between frames, so the pictures cost no measured time.
+    auto picture = [&](const char* name) {
+        SharedPtr<Image> image(new Image(context));
+        if (!pictures.empty() && context->GetSubsystem<Graphics>()->TakeScreenShot(*image))
+            image->SavePNG(String(pictures + "/" + name + ".png"));
+    };
 
     auto runFrame = [&](std::vector<Frame>* frames, double at) {
         clock->Reset();
@@ -228,6 +238,9 @@ int main(int argc, char** argv)
     int weave = 0;
     float nextTurn = 0.0f;
     double wall = 0.0;
+    unsigned mostUnits = 0;
+    double lastBusyPicture = -10.0;
+    bool bossPicture = false;
     while (wall < wallLimit && scene.gameState == GameStatePlaying)
     {
         // Weave: a second and a half to one side, then to the other.
@@ -244,6 +257,17 @@ int main(int argc, char** argv)
         wall = Milliseconds(start, Clock::now()) / 1000.0;
         if (scene.activeBoss)
             bossSeen = true;
+        if (frames.back().units > mostUnits && wall - lastBusyPicture > 2.0)
+        {
+            mostUnits = frames.back().units;
+            lastBusyPicture = wall;
+            picture("busiest");
+        }
+        if (bossSeen && !bossPicture && scene.bossArrivalTimer < 1.0f)
+        {
+            bossPicture = true;
+            picture("boss");
+        }
         // The boss has come in once its arrival is over.
         if (bossSeen && scene.bossArrivalTimer <= 0.0f)
             break;
