@@ -10,6 +10,7 @@
 #include "engine/core/Context.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/io/FileSystem.h"
 #include "engine/ui/UIElement.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +68,15 @@ protected:
         EXPECT_GT(c.r_ + c.g_ + c.b_, 0.1f) << what;
     }
 
-    SharedPtr<Image> Frame()
+    /// The frame as shown, also saved for a person to look at.
+    SharedPtr<Image> Frame(const char* name)
     {
         game->RunFrames(2, 1.0f / 30.0f);
         SharedPtr<Image> image(new Image(context));
         EXPECT_TRUE(context->GetSubsystem<Graphics>()->TakeScreenShot(*image));
+        context->GetSubsystem<FileSystem>()->CreateDir(String(BIN_DIR) + "/screenshots");
+        image->SavePNG(String(BIN_DIR) + "/screenshots/screens_" + String(std::to_string(GetParam().width)) + "x" +
+            String(std::to_string(GetParam().height)) + "_" + name + ".png");
         return image;
     }
 
@@ -84,29 +89,29 @@ protected:
 TEST_P(BattleScreensGL, EveryScreenFitsTheWindow)
 {
     SceneBattle& scene = game->battleScene;
-    SharedPtr<Image> frame = Frame();
+    SharedPtr<Image> frame = Frame("intro");
     ASSERT_EQ(GetParam().width, frame->GetWidth());
     EXPECT_EQ(IntVector2(GetParam().width, GetParam().height), scene.introWindow->GetSize());
 
     scene.SetState(GameStateMenu);
-    frame = Frame();
+    frame = Frame("menu");
     for (const char* name : {"gunner", "rocketship", "lasership", "Exit"})
         ExpectShown(scene.menuLayout->GetChild(name), *frame, name);
     ExpectShown(scene.menuLayout->GetChild("gunner")->GetChild("Icon"), *frame, "gunner icon");
 
     scene.chosenShip = "gunner";
     scene.SetState(GameStatePlaying);
-    frame = Frame();
+    frame = Frame("hud");
     for (const char* name : {"Ship", "Weapon", "Item", "Health", "Score", "Lives"})
         ExpectShown(scene.hudLayout->GetChild(name), *frame, name);
     ExpectShown(scene.lifeBar, *frame, "life bar");
 
     scene.SetState(GameStateMenu);
-    frame = Frame();
+    frame = Frame("continue");
     ExpectShown(scene.menuLayout->GetChild("Continue"), *frame, "Continue");
 
     scene.SetState(GameStateEndDialog);
-    frame = Frame();
+    frame = Frame("end");
     for (const char* name : {"Score", "Exit"})
         ExpectShown(scene.endLayout->GetChild(name), *frame, name);
 }
