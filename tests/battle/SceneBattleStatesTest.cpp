@@ -366,3 +366,38 @@ TEST_F(BattleTest, ShiftWithWasdFliesTheCameraUnlessAnElementHasFocus)
     scene.OnUpdate(0.5f);
     EXPECT_EQ(moved, scene.cameraNode->GetPosition());
 }
+
+TEST_F(BattleTest, TheChosenShipPicksThePlayerObject)
+{
+    SceneBattle& scene = Scene();
+    ASSERT_TRUE(scene.CreateScene());
+    struct Case
+    {
+        const char* chosen;
+        const char* objectId;
+    };
+    // The fixture has no "ship03": a ship that cannot be built is dropped and play goes on without one.
+    const Case cases[] = {{"gunner", "ship01"}, {"rocketship", "ship02"}, {"", "ship01"}, {"Gunner", "ship01"},
+        {"lasership", nullptr}};
+    for (const Case& c : cases)
+    {
+        scene.chosenShip = c.chosen;
+        EXPECT_EQ(c.objectId != nullptr, scene.CreatePlayerShip()) << c.chosen;
+        if (!c.objectId)
+        {
+            EXPECT_EQ(nullptr, scene.player) << c.chosen;
+            EXPECT_EQ(nullptr, scene.playerFlame) << c.chosen;
+            continue;
+        }
+        ASSERT_NE(nullptr, scene.player) << c.chosen;
+        EXPECT_EQ(c.objectId, scene.player->id) << c.chosen;
+        EXPECT_EQ(Vector3::ZERO, scene.player->GetNode()->GetPosition()) << c.chosen;
+        // The HUD names the picture by the chosen entry, not by the object.
+        if (std::string(c.chosen) == "rocketship")
+            EXPECT_EQ("UI/icons/rocketship.png", TextureOf(scene.hudLayout->GetChild("Ship")));
+    }
+    // "ship02" has no "flameback": no exhaust to flicker.
+    scene.chosenShip = "rocketship";
+    scene.CreatePlayerShip();
+    EXPECT_EQ(nullptr, scene.playerFlame);
+}
