@@ -47,6 +47,31 @@ public:
     }
 };
 
+/// Marks the mouse events a test makes, so that those of the desktop can be told apart.
+constexpr Uint32 testMouseID = 4242;
+
+/// The gl tests run side by side on one X server: other windows take the focus (which lets go of
+/// every held key and button) and warp the pointer of their captured mouse. Only the input a test
+/// makes itself reaches the editor.
+inline int KeepTestInputOnly(void*, SDL_Event* event)
+{
+    switch (event->type)
+    {
+    case SDL_WINDOWEVENT:
+        return event->window.event != SDL_WINDOWEVENT_FOCUS_LOST && event->window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+            event->window.event != SDL_WINDOWEVENT_ENTER && event->window.event != SDL_WINDOWEVENT_LEAVE;
+    case SDL_MOUSEMOTION:
+        return event->motion.which == testMouseID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event->button.which == testMouseID;
+    case SDL_MOUSEWHEEL:
+        return event->wheel.which == testMouseID;
+    default:
+        return 1;
+    }
+}
+
 /// Starts the editor in-process and drives it as a designer would: SDL input events that the engine
 /// drains each frame, and clicks on the editor's own buttons.
 class EditorTest : public ::testing::Test
@@ -59,6 +84,7 @@ protected:
         app = new EditorApp(context);
         app->appMode = AppModeEditor;
         ASSERT_TRUE(app->RunStartup());
+        SDL_SetEventFilter(KeepTestInputOnly, nullptr);
         editor = &app->editorScene;
         ui = context->GetSubsystem<Urho3D::UI>();
         input = context->GetSubsystem<Urho3D::Input>();
@@ -71,6 +97,7 @@ protected:
     {
         for (const std::string& file : createdFiles)
             std::filesystem::remove(file);
+        SDL_SetEventFilter(nullptr, nullptr);
         if (app)
             app->RunShutdown();
         app.Reset();
@@ -124,6 +151,7 @@ protected:
     {
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.which = testMouseID;
         event.button.button = button;
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         Push(event);
@@ -134,6 +162,7 @@ protected:
     {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
+        event.motion.which = testMouseID;
         event.motion.xrel = dx;
         event.motion.yrel = dy;
         Push(event);
@@ -144,6 +173,7 @@ protected:
     {
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
+        event.wheel.which = testMouseID;
         event.wheel.y = y;
         event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         Push(event);
