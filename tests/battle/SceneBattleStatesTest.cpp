@@ -394,7 +394,9 @@ TEST_F(BattleTest, TheChosenShipPicksThePlayerObject)
         EXPECT_EQ(Vector3::ZERO, scene.player->GetNode()->GetPosition()) << c.chosen;
         // The HUD names the picture by the chosen entry, not by the object.
         if (std::string(c.chosen) == "rocketship")
+        {
             EXPECT_EQ("UI/icons/rocketship.png", TextureOf(scene.hudLayout->GetChild("Ship")));
+        }
     }
     // "ship02" has no "flameback": no exhaust to flicker.
     scene.chosenShip = "rocketship";
