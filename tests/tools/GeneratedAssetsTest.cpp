@@ -285,7 +285,11 @@ TEST_F(GeneratedAssetsTest, TemplateModelsLoadWithAGeometryPerMaterial)
         ASSERT_NE(model, nullptr);
         const Vector3 size = model->GetBoundingBox().Size();
         EXPECT_GT(size.x_, 0.1f);
-        EXPECT_GT(size.y_, 0.1f);
+        // The beam is flat blades, so that its own ray passes over it.
+        if (name != "Models/Beam.mdl")
+        {
+            EXPECT_GT(size.y_, 0.1f);
+        }
         EXPECT_GT(size.z_, 0.1f);
         // Bosses are built at their battle size and the beam is ten units long, the length its
         // device scales from; nothing else comes near that.

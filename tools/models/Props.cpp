@@ -22,12 +22,14 @@ void Rocket(MeshBuilder& mesh)
 }
 
 /// A beam ten units long along Z, centred on the origin: the beam device scales it to its reach.
-/// Two crossed flat blades read as a glowing line from above and from the side.
+/// It is made of flat blades facing up, a wide glow over a narrow core, with no end caps and a
+/// little below the centre line: the beam's own ray runs from its start along that line and must
+/// not hit the beam itself. The texture's u runs along the length, so that "UOffset" scrolls it.
 void Beam(MeshBuilder& mesh)
 {
-    mesh.AddBox(At(Vector3::ZERO, Vector3(0.5f, 0.06f, 10.0f)));
-    mesh.AddBox(At(Vector3::ZERO, Vector3(0.06f, 0.5f, 10.0f)));
-    mesh.AddBox(At(Vector3::ZERO, Vector3(0.16f, 0.16f, 10.0f)));
+    const Quaternion lengthwise(0.0f, 90.0f, 0.0f);
+    mesh.AddPlane(At(Vector3(0.0f, -0.06f, 0.0f), Vector3(10.0f, 1.0f, 0.7f), lengthwise));
+    mesh.AddPlane(At(Vector3(0.0f, -0.04f, 0.0f), Vector3(10.0f, 1.0f, 0.22f), lengthwise));
 }
 
 /// A faceted gem standing on its point.
