@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -120,4 +122,32 @@ TEST_F(ContentTest, BattleIconsSoundsAndPicturesExist)
     auto* music = cache->GetResource<Urho3D::Sound>("Music/brimlok.ogg");
     ASSERT_NE(music, nullptr);
     EXPECT_GE(music->GetLength(), 60.0f) << "the music loop lasts at least a minute";
+}
+
+// A beam's ray starts one unit ahead of its owner plus the ammunition offset and damages whatever it
+// meets first, the owner's own model included; so it must start beyond the owner's model.
+TEST_F(ContentTest, BeamsStartAheadOfTheirOwners)
+{
+    LoadAll();
+    auto* cache = app_->GetSubsystem<Urho3D::ResourceCache>();
+    int beams = 0;
+    for (const auto& def : app_->objectDefs)
+        for (const DeviceDef& entry : def->deviceDefs)
+        {
+            const DeviceDef* device = FindDeviceDef(entry.id);
+            if (!device || device->type != "beam")
+                continue;
+            const EngineDef* owner = Template(def->id);
+            ASSERT_NE(owner, nullptr) << def->id;
+            auto* model = cache->GetResource<Urho3D::Model>(owner->model.c_str());
+            ASSERT_NE(model, nullptr) << owner->model;
+            const Urho3D::BoundingBox& box = model->GetBoundingBox();
+            const float nose = std::max(std::abs(box.max_.z_), std::abs(box.min_.z_)) * owner->scale.z_;
+            for (const AmmoDef& ammo : device->ammoDefs)
+            {
+                ++beams;
+                EXPECT_GT(1.0f + std::abs(ammo.pos.z_), nose) << def->id << " fires " << device->id;
+            }
+        }
+    EXPECT_GE(beams, 3);
 }

@@ -52,8 +52,9 @@ void Ship02(MeshBuilder& mesh)
 
 void Ship03(MeshBuilder& mesh)
 {
+    // The nose stays short: the beam's ray starts just ahead of it and must not start inside it.
     mesh.AddSphere(At(Vector3::ZERO, Vector3(0.35f, 0.3f, 2.6f)));
-    mesh.AddCone(At(Vector3(0.0f, 0.0f, 1.6f), Vector3(0.18f, 0.9f, 0.18f), ALONG_Z), 16);
+    mesh.AddCone(At(Vector3(0.0f, 0.0f, 1.3f), Vector3(0.18f, 0.5f, 0.18f), ALONG_Z), 16);
     const Outline leftWing = {{-1.0f, 0.2f}, {-1.0f, -0.1f}, {-0.1f, -0.7f}, {-0.1f, 0.0f}};
     mesh.AddSlab(leftWing, 0.06f, At(Vector3::ZERO, Vector3::ONE));
     mesh.AddSlab(Mirrored(leftWing), 0.06f, At(Vector3::ZERO, Vector3::ONE));
