@@ -12,7 +12,8 @@
 // the buffer swap).
 //
 // Run it under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bin/bench_battle_play [seconds limit [folder]]
-// With a folder, it also saves pictures of the busiest moment and of the boss coming in there.
+// With a folder ("-" for none), it also saves pictures of the busiest moment and of the boss coming in
+// there. "--no-bloom" and "--no-shadows" after them switch those off, to see what they cost.
 
 #include "app/Brimlok.h"
 #include "app/GameSettings.h"
@@ -27,6 +28,7 @@
 #include "engine/engine/EngineEvents.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/input/InputEvents.h"
 #include "engine/physics/PhysicsEvents.h"
 #include "engine/ui/UIElement.h"
@@ -62,6 +64,8 @@ public:
     void Setup() override
     {
         Brimlok::Setup();
+        if (noBloom)
+            gameSettings.bloom = false;
         engineParameters_[EP_FULL_SCREEN] = false;
         engineParameters_[EP_WINDOW_WIDTH] = 1024;
         engineParameters_[EP_WINDOW_HEIGHT] = 768;
@@ -70,6 +74,8 @@ public:
         engineParameters_[EP_FRAME_LIMITER] = false;
         engineParameters_[EP_VSYNC] = false;
     }
+
+    bool noBloom = false;
 };
 
 /// Marks the phases of each frame through the engine's own events.
@@ -171,19 +177,29 @@ void PushKey(int key, bool down)
 int main(int argc, char** argv)
 {
     const double wallLimit = argc > 1 ? std::atof(argv[1]) : 400.0;
-    const std::string pictures = argc > 2 ? argv[2] : "";
+    const std::string pictures = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : "";
+    bool noBloom = false;
+    bool noShadows = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        noBloom |= std::string(argv[i]) == "--no-bloom";
+        noShadows |= std::string(argv[i]) == "--no-shadows";
+    }
     // The game opens its data relative to the current directory, as when it is run from bin/.
     if (!std::filesystem::exists("Data/Game/map/maps.xml"))
         std::filesystem::current_path(BIN_DIR);
 
     SharedPtr<Context> context(new Context());
     SharedPtr<BenchGame> game(new BenchGame(context));
+    game->noBloom = noBloom;
     if (!game->RunStartup())
     {
         std::fprintf(stderr, "the game did not start\n");
         return 1;
     }
     game->GetEngine()->SetMaxFps(0);
+    if (noShadows)
+        context->GetSubsystem<Renderer>()->SetDrawShadows(false);
     SceneBattle& scene = game->battleScene;
     if (mapList.empty() || !scene.world)
     {
@@ -301,10 +317,10 @@ int main(int argc, char** argv)
     const Summary bare = Summarise(anchor, 0, anchor.size());
     const Summary whole = Summarise(frames, 0, frames.size());
     const Summary busiest = Summarise(frames, bestFirst, bestLast);
-    std::printf("first map \"%s\" with the gunner: %zu frames in %.1f s of wall time, %.1f s of battle time, "
+    std::printf("first map \"%s\" with the gunner%s%s: %zu frames in %.1f s of wall time, %.1f s of battle time, "
                 "boss %s, score %d\n",
-        mapList[0].c_str(), frames.size(), wall, scene.battleTime, bossSeen ? "reached" : "not reached",
-        scene.units.score);
+        mapList[0].c_str(), noBloom ? ", no bloom" : "", noShadows ? ", no shadows" : "", frames.size(), wall,
+        scene.battleTime, bossSeen ? "reached" : "not reached", scene.units.score);
     Print("anchor (intro only)", bare);
     Print("whole run", whole);
     Print("busiest ten seconds", busiest);
