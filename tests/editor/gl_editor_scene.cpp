@@ -50,7 +50,7 @@ TEST_F(EditorTest, LayoutsHoldEveryFieldAsADirectChildWithItsWidget)
     for (const char* name : {"TechName", "MatDiffColor", "MatSpecColor", "MatEmissiveColor", "UOffset", "VOffset",
              "MatName", "MatDiff", "MatNorm", "MatSpec", "MatEmis"})
         EXPECT_NE(nullptr, dynamic_cast<LineEdit*>(editor->materialWindow->GetChild(String(name)))) << name;
-    for (const char* name : {"Apply", "Snap", "Rotate", "ColorUse", "Add", "Del", "MapSave", "MapLoad"})
+    for (const char* name : {"Apply", "Snap", "Rotate", "ColorUse", "Add", "Del", "MapSave", "MapLoad", "Exit"})
         EXPECT_NE(nullptr, FindButton(editor->editorWindow, name)) << name;
     for (const char* name : {"ModelBrowse", "MatBrowse", "DiffBrowse", "ModelClear", "MatCreate", "MatSave", "ApplyMat"})
         EXPECT_NE(nullptr, FindButton(editor->materialWindow, name)) << name;
