@@ -307,6 +307,15 @@ int main(int argc, char** argv)
         const char* players[] = {"ship01", "ship02", "ship03"};
         for (int i = 0; i < 3; ++i)
             viewer.Place(scene, players[i], Vector3(-8.0f + 8.0f * i, 0.0f, -4.0f));
+        // The gunner inside its slab shield ring, the laser ship inside its plasma shield.
+        const Vector3 gunner(-8.0f, 0.0f, -4.0f);
+        for (int k = 0; k < 16; ++k)
+        {
+            const Vector3 offset = Quaternion(0.0f, k * 22.5f, 0.0f) * Vector3(2.8f, 0.0f, 0.0f);
+            if (Node* piece = viewer.Place(scene, "shield01", gunner + offset))
+                piece->LookAt(gunner + offset * 2.0f);
+        }
+        viewer.Place(scene, "plasmashield", Vector3(8.0f, 0.0f, -4.0f));
         const char* enemies[] = {"enemy01", "enemy02", "enemy03", "enemy04"};
         for (int i = 0; i < 4; ++i)
             viewer.Place(scene, enemies[i], Vector3(-12.0f + 8.0f * i, 0.0f, 9.0f), true);
