@@ -5,6 +5,7 @@
 #include "editor/EditorPanel.h"
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/Octree.h"
@@ -114,6 +115,13 @@ bool SceneEditor::CreateScene()
     auto* skybox = skyNode->CreateComponent<Skybox>();
     skybox->SetModel(cache->GetResource<Model>("Models/Box.mdl"));
     skybox->SetMaterial(cache->GetResource<Material>("Materials/Skybox.xml"));
+
+    // Without it a new map shows only the zone's dim ambient light.
+    workLightNode = scene->CreateChild("EditorLight");
+    workLightNode->SetDirection(Vector3(0.3f, -1.0f, 0.6f));
+    auto* workLight = workLightNode->CreateComponent<Light>();
+    workLight->SetLightType(LIGHT_DIRECTIONAL);
+    workLight->SetColor(Color(0.75f, 0.75f, 0.75f, 1.0f));
 
     cameraNode = scene->CreateChild("Camera");
     cameraNode->CreateComponent<Camera>()->SetFarClip(300.0f);

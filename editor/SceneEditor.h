@@ -82,6 +82,9 @@ public:
     bool snap = false;
     float snapStep = 1.0f;
     Urho3D::Vector3 dragPosition;
+    /// A soft light of the editor's own that shows units and the preview model while the scene has
+    /// no map lights; it is never saved and goes out once a map brings lights of its own.
+    Urho3D::Node* workLightNode = nullptr;
 
 private:
     /// Runs the unit's placement update, which sets up its node and child units for display, and

@@ -331,6 +331,9 @@ void SceneEditor::PlaceMapLights()
         light->SetShadowCascade(CascadeParameters(10.0f, 50.0f, 200.0f, 0.0f, 0.8f, 1.0f));
         lightNodes.push_back(node);
     }
+    // The map's own lights show it as the battle will.
+    if (workLightNode)
+        workLightNode->SetEnabled(lightNodes.empty());
 }
 
 void SceneEditor::ClearMapLights(std::vector<std::unique_ptr<MapLight>>& lights)

@@ -201,9 +201,12 @@ TEST_F(EditorTest, MapSaveAndMapLoadGiveBackUnitsAndLights)
         lit.lights.push_back(std::move(light));
     }
     ASSERT_TRUE(lit.Save(MapPath("editortest_lit")));
+    ASSERT_NE(nullptr, editor->workLightNode);
+    EXPECT_TRUE(editor->workLightNode->IsEnabled());
     SetField("MapName", "editortest_lit");
     ClickElement(editor->editorWindow, "MapLoad");
     ASSERT_EQ(2u, editor->lightNodes.size());
+    EXPECT_FALSE(editor->workLightNode->IsEnabled());
     for (Node* node : editor->lightNodes)
     {
         auto* light = node->GetComponent<Light>();
