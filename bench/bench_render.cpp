@@ -11,6 +11,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Geometry.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
@@ -488,6 +489,23 @@ public:
         return result;
     }
 
+    /// Writes what the engine and the anchor show, to compare them by eye.
+    void SaveShots(Engine* engine, const String& prefix)
+    {
+        SharedPtr<Image> image(new Image(context_));
+        graphics_->BeginFrame();
+        renderer_->Render();
+        graphics_->TakeScreenShot(*image);
+        graphics_->EndFrame();
+        image->SavePNG(prefix + "_engine.png");
+        graphics_->BeginFrame();
+        raw_.Draw(camera_->GetProjection() * camera_->GetView());
+        graphics_->TakeScreenShot(*image);
+        graphics_->EndFrame();
+        image->SavePNG(prefix + "_anchor.png");
+        (void)engine;
+    }
+
     Result RunAnchor(double seconds)
     {
         Result result;
@@ -527,9 +545,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    // "quick" only checks that everything runs; "noinstancing" turns the renderer's instancing off.
+    // "quick" only checks that everything runs; "noinstancing" turns the renderer's instancing off;
+    // "shots" saves a picture of each variant from the engine and from the anchor instead of timing.
     bool quick = false;
     bool instancing = true;
+    bool shots = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string argument = argv[i];
@@ -537,6 +557,8 @@ int main(int argc, char** argv)
             quick = true;
         else if (argument == "noinstancing")
             instancing = false;
+        else if (argument == "shots")
+            shots = true;
     }
 
     SharedPtr<Context> context(new Context());
@@ -577,6 +599,11 @@ int main(int argc, char** argv)
         for (int variant = 0; variant < NUM_VARIANTS; ++variant)
         {
             bench.SetVariant(static_cast<BenchVariant>(variant));
+            if (shots)
+            {
+                bench.SaveShots(engine, String("render_") + String(count) + "_" + String(variant));
+                continue;
+            }
             // Alternating rounds, the best of each side: other programs share this machine.
             Result bestEngine;
             Result bestRaw;

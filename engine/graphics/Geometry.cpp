@@ -113,23 +113,45 @@ void Geometry::Draw(Graphics* graphics)
 {
     if (!graphics)
         return;
+    VertexBuffer* buffers[MAX_VERTEX_STREAMS];
+    const unsigned count = GetBufferPointers(buffers);
     if (indexBuffer_ && indexCount_ > 0)
     {
         graphics->SetIndexBuffer(indexBuffer_);
-        std::vector<VertexBuffer*> buffers;
-        for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
-            buffers.push_back(buffer);
-        graphics->SetVertexBuffers(buffers);
+        graphics->SetVertexBuffers(buffers, count);
         graphics->Draw(primitiveType_, indexStart_, indexCount_, vertexStart_, vertexCount_);
     }
     else if (vertexCount_ > 0)
     {
-        std::vector<VertexBuffer*> buffers;
-        for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
-            buffers.push_back(buffer);
-        graphics->SetVertexBuffers(buffers);
+        graphics->SetVertexBuffers(buffers, count);
         graphics->Draw(primitiveType_, vertexStart_, vertexCount_);
     }
+}
+
+void Geometry::DrawInstanced(Graphics* graphics, VertexBuffer* instanceBuffer, unsigned instanceStart,
+    unsigned instanceCount)
+{
+    if (!graphics || !instanceBuffer || !indexBuffer_ || !indexCount_ || !instanceCount)
+        return;
+    VertexBuffer* buffers[MAX_VERTEX_STREAMS + 1];
+    unsigned count = GetBufferPointers(buffers);
+    if (count >= MAX_VERTEX_STREAMS)
+        return;
+    buffers[count++] = instanceBuffer;
+    graphics->SetIndexBuffer(indexBuffer_);
+    graphics->SetVertexBuffers(buffers, count, instanceStart);
+    graphics->DrawInstanced(primitiveType_, indexStart_, indexCount_, vertexStart_, vertexCount_, instanceCount);
+}
+
+unsigned Geometry::GetBufferPointers(VertexBuffer** buffers) const
+{
+    unsigned count = 0;
+    for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
+    {
+        if (count < MAX_VERTEX_STREAMS)
+            buffers[count++] = buffer;
+    }
+    return count;
 }
 
 VertexBuffer* Geometry::GetVertexBuffer(unsigned index) const

@@ -35,6 +35,8 @@ public:
     void SetLodDistance(float distance);
     /// Draws with the buffers, using whatever shaders and state are set.
     void Draw(Graphics* graphics);
+    /// Draws instanceCount copies, each with its per-instance data from the instance buffer starting at instanceStart.
+    void DrawInstanced(Graphics* graphics, VertexBuffer* instanceBuffer, unsigned instanceStart, unsigned instanceCount);
 
     const std::vector<SharedPtr<VertexBuffer>>& GetVertexBuffers() const { return vertexBuffers_; }
     unsigned GetNumVertexBuffers() const { return static_cast<unsigned>(vertexBuffers_.size()); }
@@ -66,6 +68,8 @@ public:
     bool IsInside(const Ray& ray) const;
 
 private:
+    unsigned GetBufferPointers(VertexBuffer** buffers) const;
+
     std::vector<SharedPtr<VertexBuffer>> vertexBuffers_;
     SharedPtr<IndexBuffer> indexBuffer_;
     PrimitiveType primitiveType_{TRIANGLE_LIST};

@@ -165,6 +165,8 @@ public:
     void SetVertexBuffer(VertexBuffer* buffer);
     /// Several streams, e.g. geometry plus per-instance data.
     bool SetVertexBuffers(const std::vector<VertexBuffer*>& buffers, unsigned instanceOffset = 0);
+    /// The same from an array, without building a list per draw.
+    bool SetVertexBuffers(VertexBuffer* const* buffers, unsigned count, unsigned instanceOffset = 0);
     void SetIndexBuffer(IndexBuffer* buffer);
     IndexBuffer* GetIndexBuffer() const { return indexBuffer_; }
 
@@ -237,7 +239,11 @@ public:
 private:
     struct ParameterValue
     {
+        /// Values of up to a 4x4 matrix live inline; longer arrays in data_.
+        float inline_[16]{};
         std::vector<float> data_;
+        unsigned count_{};
+        const float* Data() const { return count_ <= 16 ? inline_ : data_.data(); }
         /// Integers (samplers, bools, ints) are sent as integers.
         bool integer_{};
         /// Packed 3x4 matrices: expanded when the uniform is a mat4.
