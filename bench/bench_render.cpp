@@ -546,10 +546,13 @@ private:
 int main(int argc, char** argv)
 {
     // "quick" only checks that everything runs; "noinstancing" turns the renderer's instancing off;
-    // "shots" saves a picture of each variant from the engine and from the anchor instead of timing.
+    // "shots" saves a picture of each variant from the engine and from the anchor instead of timing;
+    // "variant=V" and "n=N" run one variant (0 plain, 1 shadows, 2 with post-processing) or one count.
     bool quick = false;
     bool instancing = true;
     bool shots = false;
+    int onlyVariant = -1;
+    unsigned onlyCount = 0;
     for (int i = 1; i < argc; ++i)
     {
         std::string argument = argv[i];
@@ -559,6 +562,10 @@ int main(int argc, char** argv)
             instancing = false;
         else if (argument == "shots")
             shots = true;
+        else if (argument.rfind("variant=", 0) == 0)
+            onlyVariant = std::atoi(argument.c_str() + 8);
+        else if (argument.rfind("n=", 0) == 0)
+            onlyCount = static_cast<unsigned>(std::atoi(argument.c_str() + 2));
     }
 
     SharedPtr<Context> context(new Context());
@@ -590,6 +597,8 @@ int main(int argc, char** argv)
         "draws", "raw draws", "allocs/fr");
     for (unsigned count : {100u, 500u, 2000u})
     {
+        if (onlyCount && count != onlyCount)
+            continue;
         RenderBench bench(context);
         if (!bench.Setup(count))
         {
@@ -598,6 +607,8 @@ int main(int argc, char** argv)
         }
         for (int variant = 0; variant < NUM_VARIANTS; ++variant)
         {
+            if (onlyVariant >= 0 && variant != onlyVariant)
+                continue;
             bench.SetVariant(static_cast<BenchVariant>(variant));
             if (shots)
             {

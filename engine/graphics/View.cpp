@@ -158,6 +158,18 @@ void View::CollectDrawables()
         drawable->SetViewIndex(viewStamp_, static_cast<unsigned>(geometries_.size()));
         geometries_.push_back(drawable);
     }
+    // The depth range the visible geometry spans bounds the shadow splits.
+    geometryMinZ_ = M_INFINITY;
+    geometryMaxZ_ = 0.0f;
+    const Matrix3x4& view = camera_->GetView();
+    for (Drawable* drawable : geometries_)
+    {
+        if (drawable->IsCameraRelative())
+            continue;
+        BoundingBox viewBox = drawable->GetWorldBoundingBox().Transformed(view);
+        geometryMinZ_ = Min(geometryMinZ_, viewBox.min_.z_);
+        geometryMaxZ_ = Max(geometryMaxZ_, viewBox.max_.z_);
+    }
     // Batches point at their drawable's light list, so that list is made before them.
     if (lightLists_.size() < geometries_.size())
         lightLists_.resize(geometries_.size());
@@ -324,7 +336,12 @@ void View::RenderShadowMap(LightInfo& info)
     graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
     graphics_->SetColorWrite(false);
     graphics_->SetDepthWrite(true);
-    graphics_->Clear(CLEAR_DEPTH);
+
+    // A split's cell that is not rendered is never read: its matrix puts every point beyond the far
+    // plane, which the shaders take as lit. So only the cells drawn into are cleared.
+    Matrix4 alwaysLit = Matrix4::ZERO;
+    alwaysLit.m23_ = 2.0f;
+    alwaysLit.m33_ = 1.0f;
 
     float nearSplit = camera_->GetNearClip();
     float firstExtent = 0.0f;
@@ -333,9 +350,26 @@ void View::RenderShadowMap(LightInfo& info)
         float farSplit = Min(cascade.GetNumSplits() ? cascade.splits_[split] : farClip, farClip);
         if (farSplit <= nearSplit)
             farSplit = nearSplit + 1.0f;
-        Frustum splitFrustum = camera_->GetSplitFrustum(nearSplit, farSplit).Transformed(cameraTransform);
+        (&info.splitFarDistances_.x_)[split] = farSplit;
+        info.shadowRange_ = farSplit;
+        info.shadowMatrices_[split] = alwaysLit;
+        const float splitNear = nearSplit;
+        nearSplit = farSplit;
+        if (split == 0)
+            firstExtent = SplitExtent(splitNear, farSplit, direction, cameraTransform);
+        // Splits holding no visible geometry receive no shadow.
+        float receiverNear = Max(splitNear, geometryMinZ_);
+        float receiverFar = Min(farSplit, geometryMaxZ_);
+        if (receiverNear >= receiverFar)
+            continue;
+        float extent = Max(SplitExtent(splitNear, farSplit, direction, cameraTransform), M_EPSILON);
+        float biasScale = 1.0f;
+        if (split > 0 && firstExtent > 0.0f)
+            biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
 
-        // Fit a light-space box around the split; texel-sized steps keep the shadow edges from crawling.
+        // Fit a light-space box around the part of the split that holds geometry; texel-sized steps keep
+        // the shadow edges from crawling.
+        Frustum splitFrustum = camera_->GetSplitFrustum(receiverNear, receiverFar).Transformed(cameraTransform);
         Vector3 center;
         for (const Vector3& vertex : splitFrustum.vertices_)
             center += vertex;
@@ -345,14 +379,12 @@ void View::RenderShadowMap(LightInfo& info)
         BoundingBox lightBox;
         for (const Vector3& vertex : splitFrustum.vertices_)
             lightBox.Merge(lightView * vertex);
-        float extent = Max(lightBox.Size().x_, lightBox.Size().y_);
-        if (split == 0)
-            firstExtent = extent;
-        float texel = extent / static_cast<float>(splitSize);
+        float fitExtent = Max(Max(lightBox.Size().x_, lightBox.Size().y_), M_EPSILON);
+        float texel = fitExtent / static_cast<float>(splitSize);
         Vector3 boxCenter = lightBox.Center();
         boxCenter.x_ = Floor(boxCenter.x_ / texel) * texel;
         boxCenter.y_ = Floor(boxCenter.y_ / texel) * texel;
-        float half = extent * 0.5f + texel;
+        float half = fitExtent * 0.5f + texel;
         // Casters between the light and the split shadow it too, as far toward the light as the scene reaches.
         float nearZ = lightBox.min_.z_;
         if (casterBounds_.Defined())
@@ -395,25 +427,20 @@ void View::RenderShadowMap(LightInfo& info)
 
         IntRect splitRect((split % 2) * splitSize, (split / 2) * splitSize, (split % 2) * splitSize + splitSize,
             (split / 2) * splitSize + splitSize);
-        // A split without casters keeps the cleared depth: everything in it is lit.
-        if (!shadowBatches_.empty())
-        {
-            graphics_->SetViewport(splitRect);
-            SetCameraParameters(shadowViewProj);
-
-            float biasScale = 1.0f;
-            if (split > 0 && firstExtent > 0.0f)
-                biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
-            // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
-            float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
-            graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
-
-            items_.clear();
-            for (const BatchInfo& batch : shadowBatches_)
-                AddItem(batch, batch.technique_->GetPass(Technique::shadowPassIndex), nullptr, false);
-            SortItemsByState();
-            DrawItems(renderer_->GetDynamicInstancing());
-        }
+        // A split without casters stays unrendered: everything in it is lit.
+        if (shadowBatches_.empty())
+            continue;
+        graphics_->SetViewport(splitRect);
+        graphics_->Clear(CLEAR_DEPTH);
+        SetCameraParameters(shadowViewProj);
+        // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
+        float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
+        graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
+        items_.clear();
+        for (const BatchInfo& batch : shadowBatches_)
+            AddItem(batch, batch.technique_->GetPass(Technique::shadowPassIndex), nullptr, false);
+        SortItemsByState();
+        DrawItems(renderer_->GetDynamicInstancing());
 
         // From world space to the split's cell of the shadow map, with depth in 0..1.
         float scaleX = static_cast<float>(splitSize) / static_cast<float>(mapWidth);
@@ -424,9 +451,6 @@ void View::RenderShadowMap(LightInfo& info)
         Matrix4 texAdjust(0.5f * scaleX, 0.0f, 0.0f, 0.5f * scaleX + offsetX, 0.0f, 0.5f * scaleY, 0.0f,
             0.5f * scaleY + offsetY, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f);
         info.shadowMatrices_[split] = texAdjust * shadowViewProj;
-        (&info.splitFarDistances_.x_)[split] = farSplit;
-        info.shadowRange_ = farSplit;
-        nearSplit = farSplit;
     }
     for (unsigned split = info.numSplits_; split < 4; ++split)
         (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
@@ -436,6 +460,16 @@ void View::RenderShadowMap(LightInfo& info)
     graphics_->ResetRenderTargets();
 }
 
+float View::SplitExtent(float nearSplit, float farSplit, const Vector3& direction, const Matrix3x4& cameraTransform) const
+{
+    Frustum splitFrustum = camera_->GetSplitFrustum(nearSplit, farSplit).Transformed(cameraTransform);
+    Matrix3x4 lightView = LightViewTransform(direction, Vector3::ZERO).Inverse();
+    BoundingBox lightBox;
+    for (const Vector3& vertex : splitFrustum.vertices_)
+        lightBox.Merge(lightView * vertex);
+    return Max(lightBox.Size().x_, lightBox.Size().y_);
+}
+
 void View::AllocateTargets()
 {
     offscreen_ = false;
@@ -443,7 +477,9 @@ void View::AllocateTargets()
     {
         if (!command.enabled_)
             continue;
-        if (command.type_ == CMD_QUAD || command.ReadsViewport())
+        // A scene pass that reads the viewport needs it as a texture only when something is drawn in it.
+        if (command.type_ == CMD_QUAD || (command.ReadsViewport() && (command.type_ != CMD_SCENEPASS ||
+            HasPassBatches(Technique::GetPassIndex(command.pass_)))))
             offscreen_ = true;
         for (const String& output : command.outputs_)
         {
@@ -486,6 +522,16 @@ void View::AllocateTargets()
         renderTargets_[StringHash(info.name_.ToLower())] =
             renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++);
     }
+}
+
+bool View::HasPassBatches(unsigned passIndex) const
+{
+    for (const BatchInfo& batch : batches_)
+    {
+        if (batch.technique_->HasPass(passIndex))
+            return true;
+    }
+    return false;
 }
 
 void View::ExecuteRenderPath()

@@ -97,8 +97,11 @@ private:
     void CollectBatches();
     void RenderShadowMaps();
     void RenderShadowMap(LightInfo& info);
+    /// Width of a split's light-space box, which the depth bias is scaled by.
+    float SplitExtent(float nearSplit, float farSplit, const Vector3& direction, const Matrix3x4& cameraTransform) const;
     void ExecuteRenderPath();
     void AllocateTargets();
+    bool HasPassBatches(unsigned passIndex) const;
 
     void RunClear(const RenderPathCommand& command);
     void RunScenePass(const RenderPathCommand& command);
@@ -152,6 +155,8 @@ private:
     std::vector<std::vector<unsigned>> lightLists_;
     unsigned viewStamp_{};
     BoundingBox casterBounds_;
+    float geometryMinZ_{};
+    float geometryMaxZ_{};
 
     struct ShaderKey
     {
