@@ -546,12 +546,31 @@ void View::ExecuteRenderPath()
         if (command.enabled_ && (command.type_ == CMD_SCENEPASS || command.type_ == CMD_FORWARDLIGHTS))
             lastSceneCommand = i;
     }
+    // The last step writing the viewport may write the window itself, which saves copying the frame there.
+    windowCommand_ = M_MAX_UNSIGNED;
+    if (offscreen_)
+    {
+        for (unsigned i = 0; i < renderPath_->commands_.size(); ++i)
+        {
+            const RenderPathCommand& command = renderPath_->commands_[i];
+            if (!command.enabled_)
+                continue;
+            const String& output = command.GetOutputName(0);
+            bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
+            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand)
+                windowCommand_ = i;
+            else if (command.type_ != CMD_SENDEVENT && (writesViewport || command.ReadsViewport()))
+                windowCommand_ = M_MAX_UNSIGNED;
+        }
+    }
+    currentCommand_ = M_MAX_UNSIGNED;
 
     for (unsigned i = 0; i < renderPath_->commands_.size(); ++i)
     {
         const RenderPathCommand& command = renderPath_->commands_[i];
         if (!command.enabled_)
             continue;
+        currentCommand_ = i;
         switch (command.type_)
         {
         case CMD_CLEAR:
@@ -576,13 +595,14 @@ void View::ExecuteRenderPath()
         if (i == lastSceneCommand)
             DrawDebugGeometry();
     }
+    currentCommand_ = M_MAX_UNSIGNED;
     if (!debugDrawn_)
     {
         RenderPathCommand command;
         SetOutput(command, false);
         DrawDebugGeometry();
     }
-    if (offscreen_)
+    if (offscreen_ && windowCommand_ == M_MAX_UNSIGNED)
         BlitToDestination();
 }
 
@@ -592,7 +612,9 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
     graphics_->ResetRenderTargets();
     if (output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0)
     {
-        if (offscreen_)
+        if (offscreen_ && windowCommand_ != M_MAX_UNSIGNED && currentCommand_ == windowCommand_)
+            graphics_->SetViewport(viewRect_);
+        else if (offscreen_)
         {
             if (readsViewport)
                 currentViewport_ = 1 - currentViewport_;

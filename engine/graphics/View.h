@@ -194,6 +194,9 @@ private:
     unsigned currentViewport_{};
     std::unordered_map<StringHash, Texture2D*> renderTargets_;
     bool debugDrawn_{};
+    /// The command that writes its result to the window instead of the viewport texture; none: copied at the end.
+    unsigned windowCommand_{M_MAX_UNSIGNED};
+    unsigned currentCommand_{M_MAX_UNSIGNED};
 };
 
 }
