@@ -209,13 +209,13 @@ int main(int argc, char** argv)
         // Warm up both so that the broadphase trees and the manifold pools are grown.
         TimeSteps(engine, 10);
         TimeSteps(raw, 10);
-        const int steps = quick ? 5 : (count >= 3000 ? 60 : count >= 1000 ? 150 : 600);
-        // Alternating rounds and the best of each side keep the figure steady on a shared machine.
+        const int steps = quick ? 5 : (count >= 3000 ? 10 : count >= 1000 ? 30 : 150);
+        // Many short alternating rounds and the best of each side keep the figure steady on a shared machine.
         double bestEngine = 1e30;
         double bestRaw = 1e30;
         unsigned long long events = engine.counter_->events_;
         unsigned long long rawEvents = raw.events_;
-        int rounds = quick ? 1 : 5;
+        int rounds = quick ? 1 : 30;
         for (int round = 0; round < rounds; ++round)
         {
             bestEngine = std::min(bestEngine, TimeSteps(engine, steps));

@@ -153,6 +153,10 @@ bool PhysicsWorld::Step(float timeStep)
             return false;
     }
 
+    // The step brings every body's bounds up to date itself.
+    for (RigidBody* body : dirtyAabbs_)
+        body->aabbDirty_ = false;
+    dirtyAabbs_.clear();
     world_->stepSimulation(timeStep, 0, timeStep);
 
     for (size_t i = 0; i < rigidBodies_.size(); ++i)
@@ -485,6 +489,7 @@ void PhysicsWorld::RaycastSingle(PhysicsRaycastResult& result, const Ray& ray, f
         return;
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
     RunRayTest(*world_, callback, collisionMask);
     if (callback.hasHit())
@@ -500,6 +505,7 @@ void PhysicsWorld::Raycast(std::vector<PhysicsRaycastResult>& result, const Ray&
         return;
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::AllHitsRayResultCallback callback(from, to);
     RunRayTest(*world_, callback, collisionMask);
     for (int i = 0; i < callback.m_collisionObjects.size(); ++i)
@@ -518,6 +524,7 @@ void PhysicsWorld::SphereCast(PhysicsRaycastResult& result, const Ray& ray, floa
     btSphereShape sphere(radius);
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::ClosestConvexResultCallback callback(from, to);
     callback.m_collisionFilterGroup = RAY_FILTER_GROUP;
     callback.m_collisionFilterMask = static_cast<int>(collisionMask);
@@ -552,6 +559,35 @@ void PhysicsWorld::RemoveRigidBody(RigidBody* body)
     ForgetPairsOf(body);
     body->RemoveBodyFromWorld();
     body->physicsWorld_.Reset();
+}
+
+void PhysicsWorld::MarkAabbDirty(RigidBody* body)
+{
+    if (body->aabbDirty_)
+        return;
+    body->aabbDirty_ = true;
+    dirtyAabbs_.push_back(body);
+}
+
+void PhysicsWorld::ForgetAabbDirty(RigidBody* body)
+{
+    auto it = std::find(dirtyAabbs_.begin(), dirtyAabbs_.end(), body);
+    if (it != dirtyAabbs_.end())
+    {
+        *it = dirtyAabbs_.back();
+        dirtyAabbs_.pop_back();
+    }
+}
+
+void PhysicsWorld::UpdateDirtyAabbs()
+{
+    for (RigidBody* body : dirtyAabbs_)
+    {
+        body->aabbDirty_ = false;
+        if (body->IsInWorld())
+            world_->updateSingleAabb(body->GetBody());
+    }
+    dirtyAabbs_.clear();
 }
 
 void PhysicsWorld::ForgetPairsOf(RigidBody* body)

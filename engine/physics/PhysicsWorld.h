@@ -79,6 +79,9 @@ public:
     // Called by rigid bodies.
     void AddRigidBody(RigidBody* body);
     void RemoveRigidBody(RigidBody* body);
+    /// A moved body's broadphase bounds are brought up to date before the next step or query.
+    void MarkAabbDirty(RigidBody* body);
+    void ForgetAabbDirty(RigidBody* body);
 
 protected:
     void OnSceneSet(Scene* scene) override;
@@ -152,6 +155,8 @@ private:
     /// Whether anything receives the event from the sender, or from every sender.
     bool HasReceivers(Object* sender, StringHash eventType) const;
     void ForgetPairsOf(RigidBody* body);
+    /// Brings the broadphase bounds of the moved bodies up to date.
+    void UpdateDirtyAabbs();
 
     // Declared in the order Bullet needs them to be built; destroyed in reverse.
     std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration_;
@@ -161,6 +166,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<RigidBody*> rigidBodies_;
+    std::vector<RigidBody*> dirtyAabbs_;
     std::vector<ManifoldRecord> manifolds_;
     std::vector<unsigned> manifoldOrder_;
     std::vector<unsigned> manifoldFirst_;
