@@ -263,6 +263,16 @@ unsigned ReadIndex(const unsigned char* data, unsigned indexSize, unsigned i)
 
 float Geometry::GetHitDistance(const Ray& ray, Vector3* outNormal, Vector2* outUV) const
 {
+    return HitDistance(ray, nullptr, outNormal, outUV);
+}
+
+void Geometry::GetRayHits(const Ray& ray, std::vector<GeometryRayHit>& hits) const
+{
+    HitDistance(ray, &hits, nullptr, nullptr);
+}
+
+float Geometry::HitDistance(const Ray& ray, std::vector<GeometryRayHit>* allHits, Vector3* outNormal, Vector2* outUV) const
+{
     std::shared_ptr<unsigned char[]> vertexData;
     std::shared_ptr<unsigned char[]> indexData;
     unsigned vertexSize;
@@ -315,6 +325,22 @@ float Geometry::GetHitDistance(const Ray& ray, Vector3* outNormal, Vector2* outU
         Vector3 normal;
         Vector3 bary;
         const float distance = ray.HitDistance(v0, v1, v2, &normal, &bary);
+        if (allHits && distance < M_INFINITY)
+        {
+            GeometryRayHit hit;
+            hit.distance_ = distance;
+            // The cross product of the edges points out of a front face (clockwise seen from outside).
+            hit.front_ = ray.direction_.DotProduct(normal) < 0.0f;
+            hit.normal_ = normal.Normalized();
+            if (uvOffset != M_MAX_UNSIGNED)
+            {
+                const Vector2 t0 = ReadVector2(vertexData.get() + static_cast<size_t>(a) * vertexSize + uvOffset);
+                const Vector2 t1 = ReadVector2(vertexData.get() + static_cast<size_t>(b) * vertexSize + uvOffset);
+                const Vector2 t2 = ReadVector2(vertexData.get() + static_cast<size_t>(c) * vertexSize + uvOffset);
+                hit.uv_ = t0 * bary.x_ + t1 * bary.y_ + t2 * bary.z_;
+            }
+            allHits->push_back(hit);
+        }
         if (distance < nearest)
         {
             nearest = distance;
