@@ -1229,7 +1229,7 @@ void Graphics::ApplyFramebuffer()
     if (!depth && renderTargets_[0])
         depth = GetDepthRenderBuffer(renderTargets_[0]->GetWidth(), renderTargets_[0]->GetHeight());
 
-    std::vector<const void*> key = {renderTargets_[0], renderTargets_[1], renderTargets_[2], renderTargets_[3], depth};
+    const std::array<const void*, 5> key = {renderTargets_[0], renderTargets_[1], renderTargets_[2], renderTargets_[3], depth};
     auto it = framebuffers_.find(key);
     if (it != framebuffers_.end())
     {

@@ -11,6 +11,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -280,7 +281,7 @@ private:
     RenderSurface* renderTargets_[MAX_RENDERTARGETS]{};
     RenderSurface* depthStencil_{};
     bool framebufferDirty_{true};
-    std::map<std::vector<const void*>, unsigned> framebuffers_;
+    std::map<std::array<const void*, 5>, unsigned> framebuffers_;
     std::map<std::pair<int, int>, SharedPtr<Texture2D>> depthRenderBuffers_;
     IntRect viewport_;
 

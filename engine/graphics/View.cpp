@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Urho3D
 {
@@ -27,6 +28,20 @@ namespace
 {
 
 const String VIEWPORT_NAME("viewport");
+
+/// Render target names are matched without regard to case; short names need no copy to lower case.
+StringHash LowerCaseHash(const String& name)
+{
+    char buffer[128];
+    if (name.Length() >= sizeof(buffer))
+        return StringHash(name.ToLower());
+    const char* source = name.CString();
+    unsigned i = 0;
+    for (; source[i]; ++i)
+        buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(source[i])));
+    buffer[i] = '\0';
+    return StringHash(buffer);
+}
 
 /// Light space that looks along the light, centred on a point.
 Matrix3x4 LightViewTransform(const Vector3& direction, const Vector3& center)
@@ -234,13 +249,19 @@ void View::CollectLights()
     FrustumOctreeQuery query(queryResult_, camera_->GetFrustum(), DRAWABLE_LIGHT, camera_->GetViewMask());
     octree_->GetDrawables(query);
 
-    // Directional lights first, so that the strongest usually becomes the lit base.
-    std::stable_sort(queryResult_.begin(), queryResult_.end(), [](Drawable* lhs, Drawable* rhs) {
-        return (static_cast<Light*>(lhs)->GetLightType() == LIGHT_DIRECTIONAL) >
-            (static_cast<Light*>(rhs)->GetLightType() == LIGHT_DIRECTIONAL);
-    });
+    // Directional lights first, so that the strongest usually becomes the lit base; otherwise in the
+    // octree's order.
+    sortedLights_.clear();
+    for (int directional = 1; directional >= 0; --directional)
+    {
+        for (Drawable* drawable : queryResult_)
+        {
+            if ((static_cast<Light*>(drawable)->GetLightType() == LIGHT_DIRECTIONAL) == (directional == 1))
+                sortedLights_.push_back(drawable);
+        }
+    }
     Vector3 cameraPosition = camera_->GetEffectiveWorldTransform().Translation();
-    for (Drawable* drawable : queryResult_)
+    for (Drawable* drawable : sortedLights_)
     {
         auto* light = static_cast<Light*>(drawable);
         float distance = light->GetLightType() == LIGHT_DIRECTIONAL
@@ -519,8 +540,8 @@ void View::AllocateTargets()
             targetFormat = Graphics::GetRGBAFloat32Format();
         else if (info.format_ == "r32f" || info.format_ == "lineardepth")
             targetFormat = Graphics::GetFloat32Format();
-        renderTargets_[StringHash(info.name_.ToLower())] =
-            renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++);
+        renderTargets_.emplace_back(
+            LowerCaseHash(info.name_), renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++));
     }
 }
 
@@ -625,8 +646,7 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
             graphics_->SetViewport(viewRect_);
         return;
     }
-    auto it = renderTargets_.find(StringHash(output.ToLower()));
-    Texture2D* target = it != renderTargets_.end() ? it->second : nullptr;
+    Texture2D* target = FindRenderTarget(LowerCaseHash(output));
     if (!target)
     {
         if (ResourceCache* cache = GetSubsystem<ResourceCache>())
@@ -641,13 +661,35 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
         graphics_->SetViewport(viewRect_);
 }
 
+Texture2D* View::FindRenderTarget(StringHash name) const
+{
+    for (const auto& entry : renderTargets_)
+    {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return nullptr;
+}
+
+ShaderVariation* View::GetQuadShader(ShaderType type, const String& name, const String& defines)
+{
+    const QuadShaderKey key{type, name.ToHash(), defines.ToHash()};
+    for (const auto& entry : quadShaders_)
+    {
+        if (entry.first.type_ == key.type_ && entry.first.name_ == key.name_ && entry.first.defines_ == key.defines_)
+            return entry.second;
+    }
+    SharedPtr<ShaderVariation> variation(graphics_->GetShader(type, name, defines));
+    quadShaders_.emplace_back(key, variation);
+    return variation;
+}
+
 Texture* View::FindTexture(const String& name)
 {
     if (name.Compare(VIEWPORT_NAME, false) == 0)
         return offscreen_ ? viewportTextures_[currentViewport_] : nullptr;
-    auto it = renderTargets_.find(StringHash(name.ToLower()));
-    if (it != renderTargets_.end())
-        return it->second;
+    if (Texture2D* target = FindRenderTarget(LowerCaseHash(name)))
+        return target;
     ResourceCache* cache = GetSubsystem<ResourceCache>();
     return cache ? cache->GetResource<Texture2D>(name) : nullptr;
 }
@@ -768,8 +810,8 @@ void View::RunQuad(const RenderPathCommand& command)
     }
     SetOutput(command, readsViewport);
 
-    ShaderVariation* vs = graphics_->GetShader(VS, command.vertexShaderName_, command.vertexShaderDefines_);
-    ShaderVariation* ps = graphics_->GetShader(PS, command.pixelShaderName_, command.pixelShaderDefines_);
+    ShaderVariation* vs = GetQuadShader(VS, command.vertexShaderName_, command.vertexShaderDefines_);
+    ShaderVariation* ps = GetQuadShader(PS, command.pixelShaderName_, command.pixelShaderDefines_);
     graphics_->SetShaders(vs, ps);
     if (!graphics_->GetShaderProgram())
         return;
@@ -811,7 +853,8 @@ void View::BlitToDestination()
 {
     graphics_->ResetRenderTargets();
     graphics_->SetViewport(viewRect_);
-    graphics_->SetShaders(graphics_->GetShader(VS, "CopyFramebuffer"), graphics_->GetShader(PS, "CopyFramebuffer"));
+    static const String copyName("CopyFramebuffer");
+    graphics_->SetShaders(GetQuadShader(VS, copyName, String::EMPTY), GetQuadShader(PS, copyName, String::EMPTY));
     graphics_->SetTexture(TU_DIFFUSE, viewportTextures_[currentViewport_]);
     graphics_->SetBlendMode(BLEND_REPLACE);
     graphics_->SetDepthTest(CMP_ALWAYS);

@@ -113,6 +113,8 @@ private:
     /// Binds the command's output; writing to "viewport" while reading it swaps the ping-pong buffers.
     void SetOutput(const RenderPathCommand& command, bool readsViewport);
     Texture* FindTexture(const String& name);
+    Texture2D* FindRenderTarget(StringHash name) const;
+    ShaderVariation* GetQuadShader(ShaderType type, const String& name, const String& defines);
     Technique* GetTechnique(const BatchInfo& batch) const;
     /// The batch of one source with its material (or the default one) and technique filled in.
     BatchInfo MakeBatch(Drawable* drawable, const SourceBatch& source) const;
@@ -147,6 +149,7 @@ private:
 
     std::vector<Drawable*> geometries_;
     std::vector<Drawable*> queryResult_;
+    std::vector<Drawable*> sortedLights_;
     std::vector<BatchInfo> batches_;
     std::vector<BatchInfo> shadowBatches_;
     std::vector<LightInfo> lights_;
@@ -192,7 +195,15 @@ private:
     bool offscreen_{};
     Texture2D* viewportTextures_[2]{};
     unsigned currentViewport_{};
-    std::unordered_map<StringHash, Texture2D*> renderTargets_;
+    std::vector<std::pair<StringHash, Texture2D*>> renderTargets_;
+    struct QuadShaderKey
+    {
+        ShaderType type_;
+        unsigned name_;
+        unsigned defines_;
+    };
+    /// Shaders of the post-process steps, found once by name and defines.
+    std::vector<std::pair<QuadShaderKey, SharedPtr<ShaderVariation>>> quadShaders_;
     bool debugDrawn_{};
     /// The command that writes its result to the window instead of the viewport texture; none: copied at the end.
     unsigned windowCommand_{M_MAX_UNSIGNED};
