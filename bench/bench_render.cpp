@@ -547,11 +547,13 @@ int main(int argc, char** argv)
 {
     // "quick" only checks that everything runs; "noinstancing" turns the renderer's instancing off;
     // "shots" saves a picture of each variant from the engine and from the anchor instead of timing;
+    // "shadowmap=S" sets the shadow map size (the renderer's default is 1024);
     // "variant=V" and "n=N" run one variant (0 plain, 1 shadows, 2 with post-processing) or one count.
     bool quick = false;
     bool instancing = true;
     bool shots = false;
     int onlyVariant = -1;
+    int shadowMapSize = 0;
     unsigned onlyCount = 0;
     for (int i = 1; i < argc; ++i)
     {
@@ -564,6 +566,8 @@ int main(int argc, char** argv)
             shots = true;
         else if (argument.rfind("variant=", 0) == 0)
             onlyVariant = std::atoi(argument.c_str() + 8);
+        else if (argument.rfind("shadowmap=", 0) == 0)
+            shadowMapSize = std::atoi(argument.c_str() + 10);
         else if (argument.rfind("n=", 0) == 0)
             onlyCount = static_cast<unsigned>(std::atoi(argument.c_str() + 2));
     }
@@ -590,6 +594,8 @@ int main(int argc, char** argv)
         log->SetLevel(LOG_WARNING);
     auto* renderer = context->GetSubsystem<Renderer>();
     renderer->SetDynamicInstancing(instancing);
+    if (shadowMapSize > 0)
+        renderer->SetShadowMapSize(shadowMapSize);
 
     const double seconds = quick ? 0.05 : 1.0;
     const int rounds = quick ? 1 : 3;

@@ -939,8 +939,8 @@ const ShaderEntry* View::GetShaders(const BatchInfo& batch, Pass* pass, const Li
         if (light->shadowMap_)
         {
             flags |= SHADOW_FLAG;
-            if (renderer_->GetShadowQuality() != SHADOWQUALITY_SIMPLE_16BIT &&
-                renderer_->GetShadowQuality() != SHADOWQUALITY_SIMPLE_24BIT)
+            // One filtered comparison already blends four texels; the better qualities take four of them.
+            if (renderer_->GetShadowQuality() >= SHADOWQUALITY_PCF_24BIT)
                 flags |= PCF_FLAG;
         }
         if (renderer_->GetSpecularLighting() && material->GetSpecular())
