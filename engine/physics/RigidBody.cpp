@@ -366,8 +366,16 @@ void RigidBody::ApplyWorldTransform(float extrapolation)
         transform = predicted;
     }
     applyingTransform_ = true;
-    node->SetWorldPosition(ToVector3(transform.getOrigin()));
-    node->SetWorldRotation(ToQuaternion(transform.getRotation()));
+    // One change of the node, so that its listeners hear of the move once; the same local position and
+    // rotation that setting the world position and then the world rotation would give.
+    Vector3 position = ToVector3(transform.getOrigin());
+    Quaternion rotation = ToQuaternion(transform.getRotation());
+    if (Node* parent = node->GetParent())
+    {
+        position = parent->GetWorldTransform().Inverse() * position;
+        rotation = parent->GetWorldRotation().Inverse() * rotation;
+    }
+    node->SetTransform(position, rotation);
     // Reading the transform leaves the node clean, so that the next move from outside is heard.
     node->GetWorldTransform();
     applyingTransform_ = false;
