@@ -45,6 +45,13 @@ Audio::~Audio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace
+{
+/// About 23 ms at 44.1 kHz.
+constexpr unsigned MAX_DEVICE_FRAMES = 1024;
+constexpr unsigned MAX_DUMMY_DEVICE_FRAMES = 256;
+}
+
 bool Audio::SetMode(int bufferLengthMSec, int mixRate, bool stereo, bool interpolation)
 {
     Release();
@@ -68,7 +75,13 @@ bool Audio::SetMode(int bufferLengthMSec, int mixRate, bool stereo, bool interpo
             desired.freq = mixRate;
             desired.format = AUDIO_S16SYS;
             desired.channels = stereo ? 2 : 1;
-            desired.samples = static_cast<Uint16>(std::min(frames, 32768u));
+            // The device takes short periods whatever the mixing buffer: closing it waits for the audio
+            // thread's current period (with the dummy driver a sleep of the whole period), and the
+            // program's exit waits for that.
+            // The dummy driver sleeps a whole period at a time, up to two of them while closing.
+            const char* driver = SDL_GetCurrentAudioDriver();
+            const bool dummy = driver && SDL_strcmp(driver, "dummy") == 0;
+            desired.samples = static_cast<Uint16>(std::min(frames, dummy ? MAX_DUMMY_DEVICE_FRAMES : MAX_DEVICE_FRAMES));
             desired.callback = SDLAudioCallback;
             desired.userdata = this;
             SDL_AudioSpec obtained{};
@@ -77,7 +90,12 @@ bool Audio::SetMode(int bufferLengthMSec, int mixRate, bool stereo, bool interpo
             if (deviceID_)
                 bufferFrames_ = obtained.samples;
             else
+            {
                 URHO3D_LOGWARNING(String("Could not open an audio device, sounds play silently: ") + SDL_GetError());
+                // Without a device the subsystem is of no use; shutting it down now keeps the exit quick.
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                sdlAudioInitialized_ = false;
+            }
         }
     }
     if (!deviceID_)

@@ -104,6 +104,14 @@ public:
     /// Batches drawn with a transform that follows the camera (sky) are kept out of culling.
     virtual bool IsCameraRelative() const { return false; }
     void MarkInView(const FrameInfo& frame);
+    /// Renderer bookkeeping: the drawable's place in the visible list of one view pass, told apart by its stamp.
+    void SetViewIndex(unsigned stamp, unsigned index)
+    {
+        viewIndexStamp_ = stamp;
+        viewIndex_ = index;
+    }
+    /// M_MAX_UNSIGNED when the drawable was not visible in the view pass with that stamp.
+    unsigned GetViewIndex(unsigned stamp) const { return viewIndexStamp_ == stamp ? viewIndex_ : M_MAX_UNSIGNED; }
 
     void DrawDebugGeometry(DebugRenderer* debug, bool depthTest) override;
 
@@ -134,6 +142,8 @@ private:
     bool updateQueued_{};
     unsigned viewFrameNumber_{M_MAX_UNSIGNED};
     Camera* viewCamera_{};
+    unsigned viewIndexStamp_{};
+    unsigned viewIndex_{M_MAX_UNSIGNED};
     float drawDistance_{};
     float shadowDistance_{};
     float lodBias_{1.0f};

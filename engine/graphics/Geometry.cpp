@@ -113,23 +113,45 @@ void Geometry::Draw(Graphics* graphics)
 {
     if (!graphics)
         return;
+    VertexBuffer* buffers[MAX_VERTEX_STREAMS];
+    const unsigned count = GetBufferPointers(buffers);
     if (indexBuffer_ && indexCount_ > 0)
     {
         graphics->SetIndexBuffer(indexBuffer_);
-        std::vector<VertexBuffer*> buffers;
-        for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
-            buffers.push_back(buffer);
-        graphics->SetVertexBuffers(buffers);
+        graphics->SetVertexBuffers(buffers, count);
         graphics->Draw(primitiveType_, indexStart_, indexCount_, vertexStart_, vertexCount_);
     }
     else if (vertexCount_ > 0)
     {
-        std::vector<VertexBuffer*> buffers;
-        for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
-            buffers.push_back(buffer);
-        graphics->SetVertexBuffers(buffers);
+        graphics->SetVertexBuffers(buffers, count);
         graphics->Draw(primitiveType_, vertexStart_, vertexCount_);
     }
+}
+
+void Geometry::DrawInstanced(Graphics* graphics, VertexBuffer* instanceBuffer, unsigned instanceStart,
+    unsigned instanceCount)
+{
+    if (!graphics || !instanceBuffer || !indexBuffer_ || !indexCount_ || !instanceCount)
+        return;
+    VertexBuffer* buffers[MAX_VERTEX_STREAMS + 1];
+    unsigned count = GetBufferPointers(buffers);
+    if (count >= MAX_VERTEX_STREAMS)
+        return;
+    buffers[count++] = instanceBuffer;
+    graphics->SetIndexBuffer(indexBuffer_);
+    graphics->SetVertexBuffers(buffers, count, instanceStart);
+    graphics->DrawInstanced(primitiveType_, indexStart_, indexCount_, vertexStart_, vertexCount_, instanceCount);
+}
+
+unsigned Geometry::GetBufferPointers(VertexBuffer** buffers) const
+{
+    unsigned count = 0;
+    for (const SharedPtr<VertexBuffer>& buffer : vertexBuffers_)
+    {
+        if (count < MAX_VERTEX_STREAMS)
+            buffers[count++] = buffer;
+    }
+    return count;
 }
 
 VertexBuffer* Geometry::GetVertexBuffer(unsigned index) const
@@ -241,6 +263,16 @@ unsigned ReadIndex(const unsigned char* data, unsigned indexSize, unsigned i)
 
 float Geometry::GetHitDistance(const Ray& ray, Vector3* outNormal, Vector2* outUV) const
 {
+    return HitDistance(ray, nullptr, outNormal, outUV);
+}
+
+void Geometry::GetRayHits(const Ray& ray, std::vector<GeometryRayHit>& hits) const
+{
+    HitDistance(ray, &hits, nullptr, nullptr);
+}
+
+float Geometry::HitDistance(const Ray& ray, std::vector<GeometryRayHit>* allHits, Vector3* outNormal, Vector2* outUV) const
+{
     std::shared_ptr<unsigned char[]> vertexData;
     std::shared_ptr<unsigned char[]> indexData;
     unsigned vertexSize;
@@ -293,6 +325,22 @@ float Geometry::GetHitDistance(const Ray& ray, Vector3* outNormal, Vector2* outU
         Vector3 normal;
         Vector3 bary;
         const float distance = ray.HitDistance(v0, v1, v2, &normal, &bary);
+        if (allHits && distance < M_INFINITY)
+        {
+            GeometryRayHit hit;
+            hit.distance_ = distance;
+            // The cross product of the edges points out of a front face (clockwise seen from outside).
+            hit.front_ = ray.direction_.DotProduct(normal) < 0.0f;
+            hit.normal_ = normal.Normalized();
+            if (uvOffset != M_MAX_UNSIGNED)
+            {
+                const Vector2 t0 = ReadVector2(vertexData.get() + static_cast<size_t>(a) * vertexSize + uvOffset);
+                const Vector2 t1 = ReadVector2(vertexData.get() + static_cast<size_t>(b) * vertexSize + uvOffset);
+                const Vector2 t2 = ReadVector2(vertexData.get() + static_cast<size_t>(c) * vertexSize + uvOffset);
+                hit.uv_ = t0 * bary.x_ + t1 * bary.y_ + t2 * bary.z_;
+            }
+            allHits->push_back(hit);
+        }
         if (distance < nearest)
         {
             nearest = distance;

@@ -17,6 +17,15 @@ class IndexBuffer;
 class VertexBuffer;
 
 /// What one draw call of a model draws: vertex streams, an index buffer and the range.
+/// One triangle a ray passes.
+struct GeometryRayHit
+{
+    float distance_{};
+    bool front_{};
+    Vector3 normal_;
+    Vector2 uv_;
+};
+
 class Geometry : public Object
 {
     URHO3D_OBJECT(Geometry, Object);
@@ -35,6 +44,8 @@ public:
     void SetLodDistance(float distance);
     /// Draws with the buffers, using whatever shaders and state are set.
     void Draw(Graphics* graphics);
+    /// Draws instanceCount copies, each with its per-instance data from the instance buffer starting at instanceStart.
+    void DrawInstanced(Graphics* graphics, VertexBuffer* instanceBuffer, unsigned instanceStart, unsigned instanceCount);
 
     const std::vector<SharedPtr<VertexBuffer>>& GetVertexBuffers() const { return vertexBuffers_; }
     unsigned GetNumVertexBuffers() const { return static_cast<unsigned>(vertexBuffers_.size()); }
@@ -62,10 +73,15 @@ public:
     /// Distance along the ray to the nearest triangle hit, or M_INFINITY; normal and UV of the hit
     /// when asked for (UV needs a first texture coordinate).
     float GetHitDistance(const Ray& ray, Vector3* outNormal = nullptr, Vector2* outUV = nullptr) const;
+    /// Every triangle the ray passes, in no order, telling front faces (clockwise seen from outside) from back faces.
+    void GetRayHits(const Ray& ray, std::vector<GeometryRayHit>& hits) const;
     /// Whether the ray hits any triangle within the distance.
     bool IsInside(const Ray& ray) const;
 
 private:
+    float HitDistance(const Ray& ray, std::vector<GeometryRayHit>* allHits, Vector3* outNormal, Vector2* outUV) const;
+    unsigned GetBufferPointers(VertexBuffer** buffers) const;
+
     std::vector<SharedPtr<VertexBuffer>> vertexBuffers_;
     SharedPtr<IndexBuffer> indexBuffer_;
     PrimitiveType primitiveType_{TRIANGLE_LIST};

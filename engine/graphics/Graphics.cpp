@@ -806,7 +806,15 @@ bool Graphics::HasTextureUnit(TextureUnit unit) const
 void Graphics::StoreParameter(StringHash param, const float* data, unsigned count, bool integer, bool matrix3x4)
 {
     ParameterValue& value = parameters_[param];
-    value.data_.assign(data, data + count);
+    // An unchanged value is neither stored again nor uploaded: most parameters repeat from draw to draw.
+    if (value.version_ && value.count_ == count && value.integer_ == integer && value.matrix3x4_ == matrix3x4 &&
+        std::memcmp(value.Data(), data, count * sizeof(float)) == 0)
+        return;
+    if (count <= 16)
+        std::memcpy(value.inline_, data, count * sizeof(float));
+    else
+        value.data_.assign(data, data + count);
+    value.count_ = count;
     value.integer_ = integer;
     value.matrix3x4_ = matrix3x4;
     value.version_ = ++parameterVersion_;
@@ -821,7 +829,8 @@ void Graphics::UploadParameter(StringHash param, ParameterValue& value)
         return;
     uniform->uploadedVersion_ = value.version_;
 
-    const std::vector<float>& data = value.data_;
+    const float* data = value.Data();
+    const size_t dataSize = value.count_;
     const GLint location = uniform->location_;
     const int arraySize = std::max(uniform->arraySize_, 1);
 
@@ -845,32 +854,42 @@ void Graphics::UploadParameter(StringHash param, ParameterValue& value)
     default: break;
     }
     // Packed 3x4 matrices have 12 values per element whatever the uniform holds.
-    const unsigned sourceStride = value.matrix3x4_ ? 12 : (uniform->glType_ == GL_FLOAT_MAT4x3 && data.size() % 16 == 0 &&
-        data.size() >= 16 ? 16 : components);
-    unsigned elements = std::min(static_cast<unsigned>(arraySize), static_cast<unsigned>(data.size() / sourceStride));
+    const unsigned sourceStride = value.matrix3x4_ ? 12 : (uniform->glType_ == GL_FLOAT_MAT4x3 && dataSize % 16 == 0 &&
+        dataSize >= 16 ? 16 : components);
+    unsigned elements = std::min(static_cast<unsigned>(arraySize), static_cast<unsigned>(dataSize / sourceStride));
     if (!elements)
         elements = 1;
 
-    std::vector<float> converted(static_cast<size_t>(elements) * components, 0.0f);
+    // Single values and matrices convert on the stack; only long arrays need the heap.
+    const size_t convertedSize = static_cast<size_t>(elements) * components;
+    float local[64];
+    std::vector<float> heap;
+    float* converted = local;
+    if (convertedSize > 64)
+    {
+        heap.resize(convertedSize);
+        converted = heap.data();
+    }
+    std::fill(converted, converted + convertedSize, 0.0f);
     for (unsigned e = 0; e < elements; ++e)
     {
         const size_t srcBase = static_cast<size_t>(e) * sourceStride;
-        float* dest = converted.data() + static_cast<size_t>(e) * components;
+        float* dest = converted + static_cast<size_t>(e) * components;
         if (uniform->glType_ == GL_FLOAT_MAT4 && value.matrix3x4_)
         {
-            for (unsigned i = 0; i < 12 && srcBase + i < data.size(); ++i)
+            for (unsigned i = 0; i < 12 && srcBase + i < dataSize; ++i)
                 dest[i] = data[srcBase + i];
             dest[15] = 1.0f;
         }
         else
         {
-            for (unsigned i = 0; i < components && i < sourceStride && srcBase + i < data.size(); ++i)
+            for (unsigned i = 0; i < components && i < sourceStride && srcBase + i < dataSize; ++i)
                 dest[i] = data[srcBase + i];
         }
     }
 
     const GLsizei count = static_cast<GLsizei>(elements);
-    const float* f = converted.data();
+    const float* f = converted;
     switch (uniform->glType_)
     {
     case GL_FLOAT: glUniform1fv(location, count, f); break;
@@ -890,17 +909,24 @@ void Graphics::UploadParameter(StringHash param, ParameterValue& value)
     case GL_INT_VEC4:
     case GL_BOOL_VEC4:
     {
-        std::vector<GLint> ints(converted.size());
-        for (size_t i = 0; i < converted.size(); ++i)
+        GLint localInts[64];
+        std::vector<GLint> heapInts;
+        GLint* ints = localInts;
+        if (convertedSize > 64)
+        {
+            heapInts.resize(convertedSize);
+            ints = heapInts.data();
+        }
+        for (size_t i = 0; i < convertedSize; ++i)
             ints[i] = static_cast<GLint>(converted[i]);
         if (components == 1)
-            glUniform1iv(location, count, ints.data());
+            glUniform1iv(location, count, ints);
         else if (components == 2)
-            glUniform2iv(location, count, ints.data());
+            glUniform2iv(location, count, ints);
         else if (components == 3)
-            glUniform3iv(location, count, ints.data());
+            glUniform3iv(location, count, ints);
         else
-            glUniform4iv(location, count, ints.data());
+            glUniform4iv(location, count, ints);
         break;
     }
     default: break;
@@ -1082,14 +1108,20 @@ void Graphics::SetVertexBuffer(VertexBuffer* buffer)
 
 bool Graphics::SetVertexBuffers(const std::vector<VertexBuffer*>& buffers, unsigned instanceOffset)
 {
-    if (buffers.size() > MAX_VERTEX_STREAMS)
+    return SetVertexBuffers(buffers.data(), static_cast<unsigned>(buffers.size()), instanceOffset);
+}
+
+bool Graphics::SetVertexBuffers(VertexBuffer* const* buffers, unsigned count, unsigned instanceOffset)
+{
+    if (count > MAX_VERTEX_STREAMS)
     {
         URHO3D_LOGERROR("Too many vertex buffers");
         return false;
     }
-    if (buffers == vertexBuffers_ && instanceOffset == instanceOffset_)
+    if (count == vertexBuffers_.size() && std::equal(buffers, buffers + count, vertexBuffers_.begin()) &&
+        instanceOffset == instanceOffset_)
         return true;
-    vertexBuffers_ = buffers;
+    vertexBuffers_.assign(buffers, buffers + count);
     instanceOffset_ = instanceOffset;
     vertexAttributesDirty_ = true;
     return true;
@@ -1197,7 +1229,7 @@ void Graphics::ApplyFramebuffer()
     if (!depth && renderTargets_[0])
         depth = GetDepthRenderBuffer(renderTargets_[0]->GetWidth(), renderTargets_[0]->GetHeight());
 
-    std::vector<const void*> key = {renderTargets_[0], renderTargets_[1], renderTargets_[2], renderTargets_[3], depth};
+    const std::array<const void*, 5> key = {renderTargets_[0], renderTargets_[1], renderTargets_[2], renderTargets_[3], depth};
     auto it = framebuffers_.find(key);
     if (it != framebuffers_.end())
     {

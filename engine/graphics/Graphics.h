@@ -11,6 +11,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -165,6 +166,8 @@ public:
     void SetVertexBuffer(VertexBuffer* buffer);
     /// Several streams, e.g. geometry plus per-instance data.
     bool SetVertexBuffers(const std::vector<VertexBuffer*>& buffers, unsigned instanceOffset = 0);
+    /// The same from an array, without building a list per draw.
+    bool SetVertexBuffers(VertexBuffer* const* buffers, unsigned count, unsigned instanceOffset = 0);
     void SetIndexBuffer(IndexBuffer* buffer);
     IndexBuffer* GetIndexBuffer() const { return indexBuffer_; }
 
@@ -237,7 +240,11 @@ public:
 private:
     struct ParameterValue
     {
+        /// Values of up to a 4x4 matrix live inline; longer arrays in data_.
+        float inline_[16]{};
         std::vector<float> data_;
+        unsigned count_{};
+        const float* Data() const { return count_ <= 16 ? inline_ : data_.data(); }
         /// Integers (samplers, bools, ints) are sent as integers.
         bool integer_{};
         /// Packed 3x4 matrices: expanded when the uniform is a mat4.
@@ -274,7 +281,7 @@ private:
     RenderSurface* renderTargets_[MAX_RENDERTARGETS]{};
     RenderSurface* depthStencil_{};
     bool framebufferDirty_{true};
-    std::map<std::vector<const void*>, unsigned> framebuffers_;
+    std::map<std::array<const void*, 5>, unsigned> framebuffers_;
     std::map<std::pair<int, int>, SharedPtr<Texture2D>> depthRenderBuffers_;
     IntRect viewport_;
 

@@ -213,9 +213,16 @@ Texture2D* Renderer::GetShadowMap(int width, int height, unsigned index)
     unsigned format = hires ? graphics->GetHiresShadowMapFormat() : graphics->GetShadowMapFormat();
     unsigned long long id = (static_cast<unsigned long long>(width) << 40) ^ (static_cast<unsigned long long>(height) << 16) ^
         (static_cast<unsigned long long>(hires) << 15) ^ index;
+    // The simple qualities read the nearest texel; the others compare with bilinear filtering.
+    const TextureFilterMode filter = shadowQuality_ == SHADOWQUALITY_SIMPLE_16BIT ||
+            shadowQuality_ == SHADOWQUALITY_SIMPLE_24BIT ? FILTER_NEAREST : FILTER_BILINEAR;
     auto it = shadowMaps_.find(id);
     if (it != shadowMaps_.end())
+    {
+        if (it->second->GetFilterMode() != filter)
+            it->second->SetFilterMode(filter);
         return it->second;
+    }
     SharedPtr<Texture2D> texture(new Texture2D(GetContext()));
     texture->SetNumLevels(1);
     texture->SetFilterMode(FILTER_BILINEAR);
@@ -228,7 +235,7 @@ Texture2D* Renderer::GetShadowMap(int width, int height, unsigned index)
         return nullptr;
     }
     // Filtered comparison gives a smoother edge for free.
-    texture->SetFilterMode(FILTER_BILINEAR);
+    texture->SetFilterMode(filter);
     shadowMaps_[id] = texture;
     return texture;
 }

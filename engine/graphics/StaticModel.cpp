@@ -7,6 +7,8 @@
 #include "engine/resource/ResourceCache.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+
 namespace Urho3D
 {
 
@@ -128,27 +130,65 @@ void StaticModel::ProcessGeometryRayQuery(const RayOctreeQuery& query, std::vect
     if (localRay.HitDistance(boundingBox_) == M_INFINITY)
         return;
 
-    RayQueryResult best;
+    // The model is taken as a solid that may be built of overlapping closed parts: the ray hits it where
+    // it first enters it from outside. Along the ray, front faces enter a part and back faces leave one;
+    // the parts the ray starts in are those it leaves more often than it enters. So a ray starting inside
+    // the model passes the faces within it, and an open surface is hit on its front only.
+    std::vector<std::pair<GeometryRayHit, unsigned>> hits;
+    std::vector<GeometryRayHit> geometryHits;
     for (unsigned i = 0; i < geometries_.size(); ++i)
     {
         if (geometries_[i].empty() || !geometries_[i][0])
             continue;
-        Vector3 localNormal;
-        Vector2 uv;
-        float localDistance = geometries_[i][0]->GetHitDistance(
-            localRay, &localNormal, query.level_ == RAY_TRIANGLE_UV ? &uv : nullptr);
-        if (localDistance == M_INFINITY)
-            continue;
-        Vector3 worldHit = transform * (localRay.origin_ + localRay.direction_ * localDistance);
-        float distance = (worldHit - query.ray_.origin_).Length();
-        if (distance < best.distance_)
+        geometryHits.clear();
+        geometries_[i][0]->GetRayHits(localRay, geometryHits);
+        for (const GeometryRayHit& hit : geometryHits)
+            hits.emplace_back(hit, i);
+    }
+    std::sort(hits.begin(), hits.end(),
+        [](const std::pair<GeometryRayHit, unsigned>& lhs, const std::pair<GeometryRayHit, unsigned>& rhs) {
+            return lhs.first.distance_ < rhs.first.distance_;
+        });
+    // A ray through a shared vertex or edge passes several triangles at one point: one crossing.
+    size_t kept = 0;
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        if (kept > 0)
         {
-            best.distance_ = distance;
-            best.position_ = worldHit;
-            best.normal_ = (inverse.ToMatrix3().Transpose() * localNormal).Normalized();
-            best.textureUV_ = uv;
-            best.subObject_ = instanceIndex == M_MAX_UNSIGNED ? i : instanceIndex;
+            const GeometryRayHit& last = hits[kept - 1].first;
+            const GeometryRayHit& hit = hits[i].first;
+            if (last.front_ == hit.front_ && hit.distance_ - last.distance_ <= 1e-4f * (1.0f + last.distance_))
+                continue;
         }
+        hits[kept++] = hits[i];
+    }
+    hits.resize(kept);
+    int depth = 0;
+    for (const auto& entry : hits)
+        depth += entry.first.front_ ? -1 : 1;
+    depth = Max(depth, 0);
+
+    RayQueryResult best;
+    for (const auto& entry : hits)
+    {
+        const GeometryRayHit& hit = entry.first;
+        if (!hit.front_)
+        {
+            --depth;
+            continue;
+        }
+        if (depth > 0)
+        {
+            ++depth;
+            continue;
+        }
+        Vector3 worldHit = transform * (localRay.origin_ + localRay.direction_ * hit.distance_);
+        best.distance_ = (worldHit - query.ray_.origin_).Length();
+        best.position_ = worldHit;
+        best.normal_ = (inverse.ToMatrix3().Transpose() * hit.normal_).Normalized();
+        best.textureUV_ = query.level_ == RAY_TRIANGLE_UV ? hit.uv_ : Vector2::ZERO;
+        best.subObject_ = instanceIndex == M_MAX_UNSIGNED ? entry.second : instanceIndex;
+        break;
     }
     if (best.distance_ < query.maxDistance_)
     {

@@ -9,6 +9,8 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Octree.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/Shader.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/Technique.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Viewport.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Urho3D
 {
@@ -25,6 +28,20 @@ namespace
 {
 
 const String VIEWPORT_NAME("viewport");
+
+/// Render target names are matched without regard to case; short names need no copy to lower case.
+StringHash LowerCaseHash(const String& name)
+{
+    char buffer[128];
+    if (name.Length() >= sizeof(buffer))
+        return StringHash(name.ToLower());
+    const char* source = name.CString();
+    unsigned i = 0;
+    for (; source[i]; ++i)
+        buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(source[i])));
+    buffer[i] = '\0';
+    return StringHash(buffer);
+}
 
 /// Light space that looks along the light, centred on a point.
 Matrix3x4 LightViewTransform(const Vector3& direction, const Vector3& center)
@@ -106,6 +123,11 @@ bool View::Render(Viewport* viewport, const FrameInfo& frame)
         return false;
     CollectDrawables();
     CollectLights();
+    CollectBatches();
+    // Materials may have changed since the last frame: each is set again once.
+    lastMaterial_ = nullptr;
+    lastLight_ = nullptr;
+    lastLightSet_ = false;
     RenderShadowMaps();
     ExecuteRenderPath();
     graphics_->ResetRenderTargets();
@@ -133,10 +155,11 @@ void View::CollectDrawables()
 
     geometries_.clear();
     batches_.clear();
-    FrustumOctreeQuery query(geometries_, camera_->GetFrustum(), DRAWABLE_GEOMETRY, camera_->GetViewMask());
+    queryResult_.clear();
+    FrustumOctreeQuery query(queryResult_, camera_->GetFrustum(), DRAWABLE_GEOMETRY, camera_->GetViewMask());
     octree_->GetDrawables(query);
-    std::vector<Drawable*> visible;
-    for (Drawable* drawable : geometries_)
+    ++viewStamp_;
+    for (Drawable* drawable : queryResult_)
     {
         float drawDistance = drawable->GetDrawDistance();
         if (drawDistance > 0.0f && !drawable->IsCameraRelative() &&
@@ -147,17 +170,45 @@ void View::CollectDrawables()
         drawable->UpdateGeometry(frame_);
         drawable->MarkInView(frame_);
         drawable->SetZone(zone_);
-        visible.push_back(drawable);
+        drawable->SetViewIndex(viewStamp_, static_cast<unsigned>(geometries_.size()));
+        geometries_.push_back(drawable);
+    }
+    // The depth range the visible geometry spans bounds the shadow splits.
+    geometryMinZ_ = M_INFINITY;
+    geometryMaxZ_ = 0.0f;
+    const Matrix3x4& view = camera_->GetView();
+    for (Drawable* drawable : geometries_)
+    {
+        if (drawable->IsCameraRelative())
+            continue;
+        BoundingBox viewBox = drawable->GetWorldBoundingBox().Transformed(view);
+        geometryMinZ_ = Min(geometryMinZ_, viewBox.min_.z_);
+        geometryMaxZ_ = Max(geometryMaxZ_, viewBox.max_.z_);
+    }
+    // Batches point at their drawable's light list, so that list is made before them.
+    if (lightLists_.size() < geometries_.size())
+        lightLists_.resize(geometries_.size());
+    for (size_t i = 0; i < geometries_.size(); ++i)
+        lightLists_[i].clear();
+}
+
+void View::CollectBatches()
+{
+    for (size_t i = 0; i < geometries_.size(); ++i)
+    {
+        Drawable* drawable = geometries_[i];
         for (const SourceBatch& source : drawable->GetDrawBatches())
         {
             if (!source.geometry_ || source.geometry_->IsEmpty())
                 continue;
-            const BatchInfo batch = MakeBatch(drawable, source);
-            if (batch.technique_)
-                batches_.push_back(batch);
+            BatchInfo batch = MakeBatch(drawable, source);
+            if (!batch.technique_)
+                continue;
+            if (!lightLists_[i].empty())
+                batch.lights_ = static_cast<unsigned>(i);
+            batches_.push_back(batch);
         }
     }
-    geometries_.swap(visible);
 }
 
 Technique* View::GetTechnique(const BatchInfo& batch) const
@@ -193,14 +244,24 @@ BatchInfo View::MakeBatch(Drawable* drawable, const SourceBatch& source) const
 
 void View::CollectLights()
 {
-    lights_.clear();
-    drawableLights_.clear();
-    std::vector<Drawable*> lights;
-    FrustumOctreeQuery query(lights, camera_->GetFrustum(), DRAWABLE_LIGHT, camera_->GetViewMask());
+    numLights_ = 0;
+    queryResult_.clear();
+    FrustumOctreeQuery query(queryResult_, camera_->GetFrustum(), DRAWABLE_LIGHT, camera_->GetViewMask());
     octree_->GetDrawables(query);
 
+    // Directional lights first, so that the strongest usually becomes the lit base; otherwise in the
+    // octree's order.
+    sortedLights_.clear();
+    for (int directional = 1; directional >= 0; --directional)
+    {
+        for (Drawable* drawable : queryResult_)
+        {
+            if ((static_cast<Light*>(drawable)->GetLightType() == LIGHT_DIRECTIONAL) == (directional == 1))
+                sortedLights_.push_back(drawable);
+        }
+    }
     Vector3 cameraPosition = camera_->GetEffectiveWorldTransform().Translation();
-    for (Drawable* drawable : lights)
+    for (Drawable* drawable : sortedLights_)
     {
         auto* light = static_cast<Light*>(drawable);
         float distance = light->GetLightType() == LIGHT_DIRECTIONAL
@@ -214,10 +275,16 @@ void View::CollectLights()
         float fade = light->GetFade(distance);
         if (fade <= 0.0f)
             continue;
-        LightInfo info;
+        // The infos are kept between frames so that their lists keep their storage.
+        if (lights_.size() <= numLights_)
+            lights_.emplace_back();
+        LightInfo& info = lights_[numLights_];
         info.light_ = light;
         info.color_ = light->GetEffectiveColor() * fade;
         info.color_.a_ = light->GetSpecularIntensity();
+        info.shadowMap_ = nullptr;
+        info.numSplits_ = 0;
+        info.litGeometries_.clear();
         for (Drawable* geometry : geometries_)
         {
             if ((geometry->GetLightMask() & light->GetLightMask()) && light->IsLit(geometry->GetWorldBoundingBox()))
@@ -226,18 +293,14 @@ void View::CollectLights()
         if (!info.litGeometries_.empty())
         {
             light->MarkInView(frame_);
-            lights_.push_back(std::move(info));
+            ++numLights_;
         }
     }
-    // Directional lights first, so that the strongest usually becomes the lit base.
-    std::stable_sort(lights_.begin(), lights_.end(), [](const LightInfo& lhs, const LightInfo& rhs) {
-        return (lhs.light_->GetLightType() == LIGHT_DIRECTIONAL) > (rhs.light_->GetLightType() == LIGHT_DIRECTIONAL);
-    });
-    for (unsigned i = 0; i < lights_.size(); ++i)
+    for (unsigned i = 0; i < numLights_; ++i)
     {
         for (Drawable* geometry : lights_[i].litGeometries_)
         {
-            std::vector<unsigned>& list = drawableLights_[geometry];
+            std::vector<unsigned>& list = lightLists_[geometry->GetViewIndex(viewStamp_)];
             if (!geometry->GetMaxLights() || list.size() < geometry->GetMaxLights())
                 list.push_back(i);
         }
@@ -249,8 +312,10 @@ void View::RenderShadowMaps()
     if (!renderer_->GetDrawShadows())
         return;
     unsigned shadowIndex = 0;
-    for (LightInfo& info : lights_)
+    bool boundsKnown = false;
+    for (unsigned i = 0; i < numLights_; ++i)
     {
+        LightInfo& info = lights_[i];
         Light* light = info.light_;
         // Only directional lights cast shadows here; point and spot lights light without them.
         if (!light->GetCastShadows() || light->GetLightType() != LIGHT_DIRECTIONAL)
@@ -264,6 +329,11 @@ void View::RenderShadowMaps()
         info.shadowMap_ = renderer_->GetShadowMap(width, height, shadowIndex++);
         if (!info.shadowMap_)
             continue;
+        if (!boundsKnown)
+        {
+            UpdateCasterBounds();
+            boundsKnown = true;
+        }
         RenderShadowMap(info);
     }
 }
@@ -287,7 +357,12 @@ void View::RenderShadowMap(LightInfo& info)
     graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
     graphics_->SetColorWrite(false);
     graphics_->SetDepthWrite(true);
-    graphics_->Clear(CLEAR_DEPTH);
+
+    // A split's cell that is not rendered is never read: its matrix puts every point beyond the far
+    // plane, which the shaders take as lit. So only the cells drawn into are cleared.
+    Matrix4 alwaysLit = Matrix4::ZERO;
+    alwaysLit.m23_ = 2.0f;
+    alwaysLit.m33_ = 1.0f;
 
     float nearSplit = camera_->GetNearClip();
     float firstExtent = 0.0f;
@@ -296,9 +371,26 @@ void View::RenderShadowMap(LightInfo& info)
         float farSplit = Min(cascade.GetNumSplits() ? cascade.splits_[split] : farClip, farClip);
         if (farSplit <= nearSplit)
             farSplit = nearSplit + 1.0f;
-        Frustum splitFrustum = camera_->GetSplitFrustum(nearSplit, farSplit).Transformed(cameraTransform);
+        (&info.splitFarDistances_.x_)[split] = farSplit;
+        info.shadowRange_ = farSplit;
+        info.shadowMatrices_[split] = alwaysLit;
+        const float splitNear = nearSplit;
+        nearSplit = farSplit;
+        if (split == 0)
+            firstExtent = SplitExtent(splitNear, farSplit, direction, cameraTransform);
+        // Splits holding no visible geometry receive no shadow.
+        float receiverNear = Max(splitNear, geometryMinZ_);
+        float receiverFar = Min(farSplit, geometryMaxZ_);
+        if (receiverNear >= receiverFar)
+            continue;
+        float extent = Max(SplitExtent(splitNear, farSplit, direction, cameraTransform), M_EPSILON);
+        float biasScale = 1.0f;
+        if (split > 0 && firstExtent > 0.0f)
+            biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
 
-        // Fit a light-space box around the split; texel-sized steps keep the shadow edges from crawling.
+        // Fit a light-space box around the part of the split that holds geometry; texel-sized steps keep
+        // the shadow edges from crawling.
+        Frustum splitFrustum = camera_->GetSplitFrustum(receiverNear, receiverFar).Transformed(cameraTransform);
         Vector3 center;
         for (const Vector3& vertex : splitFrustum.vertices_)
             center += vertex;
@@ -308,40 +400,30 @@ void View::RenderShadowMap(LightInfo& info)
         BoundingBox lightBox;
         for (const Vector3& vertex : splitFrustum.vertices_)
             lightBox.Merge(lightView * vertex);
-        float extent = Max(lightBox.Size().x_, lightBox.Size().y_);
-        if (split == 0)
-            firstExtent = extent;
-        float texel = extent / static_cast<float>(splitSize);
+        float fitExtent = Max(Max(lightBox.Size().x_, lightBox.Size().y_), M_EPSILON);
+        float texel = fitExtent / static_cast<float>(splitSize);
         Vector3 boxCenter = lightBox.Center();
         boxCenter.x_ = Floor(boxCenter.x_ / texel) * texel;
         boxCenter.y_ = Floor(boxCenter.y_ / texel) * texel;
-        float half = extent * 0.5f + texel;
-        // Casters between the light and the split shadow it too.
-        const float casterReach = 1000.0f;
-        BoundingBox projectionBox(Vector3(boxCenter.x_ - half, boxCenter.y_ - half, lightBox.min_.z_ - casterReach),
+        float half = fitExtent * 0.5f + texel;
+        // Casters between the light and the split shadow it too, as far toward the light as the scene reaches.
+        float nearZ = lightBox.min_.z_;
+        if (casterBounds_.Defined())
+            nearZ = Min(nearZ, casterBounds_.Transformed(lightView).min_.z_ - 1.0f);
+        BoundingBox projectionBox(Vector3(boxCenter.x_ - half, boxCenter.y_ - half, nearZ),
             Vector3(boxCenter.x_ + half, boxCenter.y_ + half, lightBox.max_.z_));
         Matrix4 projection = OrthoProjection(projectionBox);
         Matrix4 shadowViewProj = projection * lightView;
 
-        std::vector<Drawable*> casters;
+        queryResult_.clear();
         Frustum casterFrustum;
         casterFrustum.Define(projectionBox, lightTransform);
-        FrustumOctreeQuery query(casters, casterFrustum, DRAWABLE_GEOMETRY, camera_->GetViewMask());
+        FrustumOctreeQuery query(queryResult_, casterFrustum, DRAWABLE_GEOMETRY, camera_->GetViewMask());
         octree_->GetDrawables(query);
 
-        IntRect splitRect((split % 2) * splitSize, (split / 2) * splitSize, (split % 2) * splitSize + splitSize,
-            (split / 2) * splitSize + splitSize);
-        graphics_->SetViewport(splitRect);
-        SetCameraParameters(shadowViewProj);
-
-        float biasScale = 1.0f;
-        if (split > 0 && firstExtent > 0.0f)
-            biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
-        // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
-        float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
-        graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
-
-        for (Drawable* caster : casters)
+        // The batches are gathered first: the items point into their list.
+        shadowBatches_.clear();
+        for (Drawable* caster : queryResult_)
         {
             if (!caster->GetCastShadows() || !(caster->GetShadowMask() & light->GetLightMask()) ||
                 caster->IsCameraRelative())
@@ -349,7 +431,7 @@ void View::RenderShadowMap(LightInfo& info)
             float shadowDistance = caster->GetShadowDistance();
             if (shadowDistance > 0.0f && camera_->GetDistance(caster->GetWorldBoundingBox().Center()) > shadowDistance)
                 continue;
-            if (std::find(geometries_.begin(), geometries_.end(), caster) == geometries_.end())
+            if (caster->GetViewIndex(viewStamp_) == M_MAX_UNSIGNED)
             {
                 caster->Update(frame_);
                 caster->UpdateBatches(frame_);
@@ -358,12 +440,28 @@ void View::RenderShadowMap(LightInfo& info)
             {
                 if (!source.geometry_ || source.geometry_->IsEmpty() || source.geometryType_ == GEOM_BILLBOARD)
                     continue;
-                const BatchInfo batch = MakeBatch(caster, source);
-                Pass* pass = batch.technique_ ? batch.technique_->GetPass(Technique::shadowPassIndex) : nullptr;
-                if (pass)
-                    DrawBatch(batch, pass, nullptr, false);
+                BatchInfo batch = MakeBatch(caster, source);
+                if (batch.technique_ && batch.technique_->GetPass(Technique::shadowPassIndex))
+                    shadowBatches_.push_back(batch);
             }
         }
+
+        IntRect splitRect((split % 2) * splitSize, (split / 2) * splitSize, (split % 2) * splitSize + splitSize,
+            (split / 2) * splitSize + splitSize);
+        // A split without casters stays unrendered: everything in it is lit.
+        if (shadowBatches_.empty())
+            continue;
+        graphics_->SetViewport(splitRect);
+        graphics_->Clear(CLEAR_DEPTH);
+        SetCameraParameters(shadowViewProj);
+        // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
+        float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
+        graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
+        items_.clear();
+        for (const BatchInfo& batch : shadowBatches_)
+            AddItem(batch, batch.technique_->GetPass(Technique::shadowPassIndex), nullptr, false);
+        SortItemsByState();
+        DrawItems(renderer_->GetDynamicInstancing());
 
         // From world space to the split's cell of the shadow map, with depth in 0..1.
         float scaleX = static_cast<float>(splitSize) / static_cast<float>(mapWidth);
@@ -374,9 +472,6 @@ void View::RenderShadowMap(LightInfo& info)
         Matrix4 texAdjust(0.5f * scaleX, 0.0f, 0.0f, 0.5f * scaleX + offsetX, 0.0f, 0.5f * scaleY, 0.0f,
             0.5f * scaleY + offsetY, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f);
         info.shadowMatrices_[split] = texAdjust * shadowViewProj;
-        (&info.splitFarDistances_.x_)[split] = farSplit;
-        info.shadowRange_ = farSplit;
-        nearSplit = farSplit;
     }
     for (unsigned split = info.numSplits_; split < 4; ++split)
         (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
@@ -386,6 +481,16 @@ void View::RenderShadowMap(LightInfo& info)
     graphics_->ResetRenderTargets();
 }
 
+float View::SplitExtent(float nearSplit, float farSplit, const Vector3& direction, const Matrix3x4& cameraTransform) const
+{
+    Frustum splitFrustum = camera_->GetSplitFrustum(nearSplit, farSplit).Transformed(cameraTransform);
+    Matrix3x4 lightView = LightViewTransform(direction, Vector3::ZERO).Inverse();
+    BoundingBox lightBox;
+    for (const Vector3& vertex : splitFrustum.vertices_)
+        lightBox.Merge(lightView * vertex);
+    return Max(lightBox.Size().x_, lightBox.Size().y_);
+}
+
 void View::AllocateTargets()
 {
     offscreen_ = false;
@@ -393,7 +498,9 @@ void View::AllocateTargets()
     {
         if (!command.enabled_)
             continue;
-        if (command.type_ == CMD_QUAD || command.ReadsViewport())
+        // A scene pass that reads the viewport needs it as a texture only when something is drawn in it.
+        if (command.type_ == CMD_QUAD || (command.ReadsViewport() && (command.type_ != CMD_SCENEPASS ||
+            HasPassBatches(Technique::GetPassIndex(command.pass_)))))
             offscreen_ = true;
         for (const String& output : command.outputs_)
         {
@@ -433,9 +540,19 @@ void View::AllocateTargets()
             targetFormat = Graphics::GetRGBAFloat32Format();
         else if (info.format_ == "r32f" || info.format_ == "lineardepth")
             targetFormat = Graphics::GetFloat32Format();
-        renderTargets_[StringHash(info.name_.ToLower())] =
-            renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++);
+        renderTargets_.emplace_back(
+            LowerCaseHash(info.name_), renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++));
     }
+}
+
+bool View::HasPassBatches(unsigned passIndex) const
+{
+    for (const BatchInfo& batch : batches_)
+    {
+        if (batch.technique_->HasPass(passIndex))
+            return true;
+    }
+    return false;
 }
 
 void View::ExecuteRenderPath()
@@ -450,12 +567,31 @@ void View::ExecuteRenderPath()
         if (command.enabled_ && (command.type_ == CMD_SCENEPASS || command.type_ == CMD_FORWARDLIGHTS))
             lastSceneCommand = i;
     }
+    // The last step writing the viewport may write the window itself, which saves copying the frame there.
+    windowCommand_ = M_MAX_UNSIGNED;
+    if (offscreen_)
+    {
+        for (unsigned i = 0; i < renderPath_->commands_.size(); ++i)
+        {
+            const RenderPathCommand& command = renderPath_->commands_[i];
+            if (!command.enabled_)
+                continue;
+            const String& output = command.GetOutputName(0);
+            bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
+            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand)
+                windowCommand_ = i;
+            else if (command.type_ != CMD_SENDEVENT && (writesViewport || command.ReadsViewport()))
+                windowCommand_ = M_MAX_UNSIGNED;
+        }
+    }
+    currentCommand_ = M_MAX_UNSIGNED;
 
     for (unsigned i = 0; i < renderPath_->commands_.size(); ++i)
     {
         const RenderPathCommand& command = renderPath_->commands_[i];
         if (!command.enabled_)
             continue;
+        currentCommand_ = i;
         switch (command.type_)
         {
         case CMD_CLEAR:
@@ -480,13 +616,14 @@ void View::ExecuteRenderPath()
         if (i == lastSceneCommand)
             DrawDebugGeometry();
     }
+    currentCommand_ = M_MAX_UNSIGNED;
     if (!debugDrawn_)
     {
         RenderPathCommand command;
         SetOutput(command, false);
         DrawDebugGeometry();
     }
-    if (offscreen_)
+    if (offscreen_ && windowCommand_ == M_MAX_UNSIGNED)
         BlitToDestination();
 }
 
@@ -496,7 +633,9 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
     graphics_->ResetRenderTargets();
     if (output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0)
     {
-        if (offscreen_)
+        if (offscreen_ && windowCommand_ != M_MAX_UNSIGNED && currentCommand_ == windowCommand_)
+            graphics_->SetViewport(viewRect_);
+        else if (offscreen_)
         {
             if (readsViewport)
                 currentViewport_ = 1 - currentViewport_;
@@ -507,8 +646,7 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
             graphics_->SetViewport(viewRect_);
         return;
     }
-    auto it = renderTargets_.find(StringHash(output.ToLower()));
-    Texture2D* target = it != renderTargets_.end() ? it->second : nullptr;
+    Texture2D* target = FindRenderTarget(LowerCaseHash(output));
     if (!target)
     {
         if (ResourceCache* cache = GetSubsystem<ResourceCache>())
@@ -523,13 +661,35 @@ void View::SetOutput(const RenderPathCommand& command, bool readsViewport)
         graphics_->SetViewport(viewRect_);
 }
 
+Texture2D* View::FindRenderTarget(StringHash name) const
+{
+    for (const auto& entry : renderTargets_)
+    {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return nullptr;
+}
+
+ShaderVariation* View::GetQuadShader(ShaderType type, const String& name, const String& defines)
+{
+    const QuadShaderKey key{type, name.ToHash(), defines.ToHash()};
+    for (const auto& entry : quadShaders_)
+    {
+        if (entry.first.type_ == key.type_ && entry.first.name_ == key.name_ && entry.first.defines_ == key.defines_)
+            return entry.second;
+    }
+    SharedPtr<ShaderVariation> variation(graphics_->GetShader(type, name, defines));
+    quadShaders_.emplace_back(key, variation);
+    return variation;
+}
+
 Texture* View::FindTexture(const String& name)
 {
     if (name.Compare(VIEWPORT_NAME, false) == 0)
         return offscreen_ ? viewportTextures_[currentViewport_] : nullptr;
-    auto it = renderTargets_.find(StringHash(name.ToLower()));
-    if (it != renderTargets_.end())
-        return it->second;
+    if (Texture2D* target = FindRenderTarget(LowerCaseHash(name)))
+        return target;
     ResourceCache* cache = GetSubsystem<ResourceCache>();
     return cache ? cache->GetResource<Texture2D>(name) : nullptr;
 }
@@ -549,44 +709,66 @@ void View::RunScenePass(const RenderPathCommand& command)
     unsigned passIndex = Technique::GetPassIndex(command.pass_);
     bool basePass = passIndex == Technique::basePassIndex;
     bool alphaPass = passIndex == Technique::alphaPassIndex;
+    bool backToFront = command.sortMode_ == SORT_BACKTOFRONT;
 
-    std::vector<const BatchInfo*> selected;
+    items_.clear();
     for (const BatchInfo& batch : batches_)
     {
-        if (!batch.technique_->HasPass(passIndex))
+        Pass* pass = batch.technique_->GetPass(passIndex);
+        if (!pass)
             continue;
         // Drawables that get their ambient from a lit base pass skip the plain base pass.
-        if (basePass && batch.technique_->HasPass(Technique::litBasePassIndex) && drawableLights_.count(batch.drawable_))
+        if (basePass && batch.lights_ != M_MAX_UNSIGNED && batch.technique_->HasPass(Technique::litBasePassIndex))
             continue;
-        selected.push_back(&batch);
+        AddItem(batch, pass, nullptr, true);
     }
-    if (command.sortMode_ == SORT_BACKTOFRONT)
-        std::stable_sort(selected.begin(), selected.end(),
-            [](const BatchInfo* lhs, const BatchInfo* rhs) { return lhs->distance_ > rhs->distance_; });
-    else
-        std::stable_sort(selected.begin(), selected.end(), [](const BatchInfo* lhs, const BatchInfo* rhs) {
-            if (lhs->material_->GetRenderOrder() != rhs->material_->GetRenderOrder())
-                return lhs->material_->GetRenderOrder() < rhs->material_->GetRenderOrder();
-            return lhs->distance_ < rhs->distance_;
-        });
-
-    SetCameraParameters(viewProj_);
-    for (const BatchInfo* batch : selected)
+    if (items_.empty())
+        return;
+    if (backToFront)
     {
-        Pass* pass = batch->technique_->GetPass(passIndex);
-        DrawBatch(*batch, pass, nullptr, true);
-        // Transparent surfaces take their lights right after themselves, so the back-to-front order holds.
-        if (alphaPass && pass->GetLightingMode() != LIGHTING_UNLIT)
+        std::sort(items_.begin(), items_.end(), [](const DrawItem& lhs, const DrawItem& rhs) {
+            if (lhs.batch_->distance_ != rhs.batch_->distance_)
+                return lhs.batch_->distance_ > rhs.batch_->distance_;
+            return lhs.batch_ < rhs.batch_;
+        });
+    }
+    else
+        SortItemsByState();
+
+    // Transparent surfaces take their lights right after themselves, so the back-to-front order holds.
+    if (alphaPass)
+    {
+        size_t count = items_.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            Pass* litPass = batch->technique_->GetPass(Technique::litAlphaPassIndex);
-            auto lights = drawableLights_.find(batch->drawable_);
-            if (litPass && lights != drawableLights_.end())
+            const DrawItem item = items_[i];
+            const BatchInfo& batch = *item.batch_;
+            if (item.pass_->GetLightingMode() == LIGHTING_UNLIT || batch.lights_ == M_MAX_UNSIGNED)
+                continue;
+            Pass* litPass = batch.technique_->GetPass(Technique::litAlphaPassIndex);
+            if (!litPass)
+                continue;
+            for (unsigned index : lightLists_[batch.lights_])
+                AddItem(batch, litPass, &lights_[index], false);
+        }
+        // The lit items were appended; put each after its own base item.
+        if (items_.size() > count)
+        {
+            std::vector<DrawItem>& ordered = alphaItems_;
+            ordered.clear();
+            size_t next = count;
+            for (size_t i = 0; i < count; ++i)
             {
-                for (unsigned index : lights->second)
-                    DrawBatch(*batch, litPass, &lights_[index], false);
+                ordered.push_back(items_[i]);
+                while (next < items_.size() && items_[next].batch_ == items_[i].batch_)
+                    ordered.push_back(items_[next++]);
             }
+            items_.swap(ordered);
         }
     }
+
+    SetCameraParameters(viewProj_);
+    DrawItems(!backToFront && renderer_->GetDynamicInstancing());
 }
 
 void View::RunForwardLights(const RenderPathCommand& command)
@@ -594,23 +776,25 @@ void View::RunForwardLights(const RenderPathCommand& command)
     SetOutput(command, false);
     unsigned lightPassIndex = Technique::GetPassIndex(command.pass_.Empty() ? String("light") : command.pass_);
     SetCameraParameters(viewProj_);
-    for (unsigned lightIndex = 0; lightIndex < lights_.size(); ++lightIndex)
+    for (unsigned lightIndex = 0; lightIndex < numLights_; ++lightIndex)
     {
         const LightInfo& info = lights_[lightIndex];
+        items_.clear();
         for (const BatchInfo& batch : batches_)
         {
-            auto lights = drawableLights_.find(batch.drawable_);
-            if (lights == drawableLights_.end())
+            if (batch.lights_ == M_MAX_UNSIGNED)
                 continue;
-            const std::vector<unsigned>& list = lights->second;
+            const std::vector<unsigned>& list = lightLists_[batch.lights_];
             if (std::find(list.begin(), list.end(), lightIndex) == list.end())
                 continue;
             Pass* litBase = command.useLitBase_ ? batch.technique_->GetPass(Technique::litBasePassIndex) : nullptr;
             if (litBase && list.front() == lightIndex)
-                DrawBatch(batch, litBase, &info, true);
+                AddItem(batch, litBase, &info, true);
             else if (Pass* pass = batch.technique_->GetPass(lightPassIndex))
-                DrawBatch(batch, pass, &info, false);
+                AddItem(batch, pass, &info, false);
         }
+        SortItemsByState();
+        DrawItems(renderer_->GetDynamicInstancing());
     }
 }
 
@@ -626,8 +810,8 @@ void View::RunQuad(const RenderPathCommand& command)
     }
     SetOutput(command, readsViewport);
 
-    ShaderVariation* vs = graphics_->GetShader(VS, command.vertexShaderName_, command.vertexShaderDefines_);
-    ShaderVariation* ps = graphics_->GetShader(PS, command.pixelShaderName_, command.pixelShaderDefines_);
+    ShaderVariation* vs = GetQuadShader(VS, command.vertexShaderName_, command.vertexShaderDefines_);
+    ShaderVariation* ps = GetQuadShader(PS, command.pixelShaderName_, command.pixelShaderDefines_);
     graphics_->SetShaders(vs, ps);
     if (!graphics_->GetShaderProgram())
         return;
@@ -669,7 +853,8 @@ void View::BlitToDestination()
 {
     graphics_->ResetRenderTargets();
     graphics_->SetViewport(viewRect_);
-    graphics_->SetShaders(graphics_->GetShader(VS, "CopyFramebuffer"), graphics_->GetShader(PS, "CopyFramebuffer"));
+    static const String copyName("CopyFramebuffer");
+    graphics_->SetShaders(GetQuadShader(VS, copyName, String::EMPTY), GetQuadShader(PS, copyName, String::EMPTY));
     graphics_->SetTexture(TU_DIFFUSE, viewportTextures_[currentViewport_]);
     graphics_->SetBlendMode(BLEND_REPLACE);
     graphics_->SetDepthTest(CMP_ALWAYS);
@@ -709,7 +894,8 @@ void View::SetLightParameters(const LightInfo* info)
     graphics_->SetShaderParameter(PSP_LIGHTCOLOR, info->color_.ToVector4());
     graphics_->SetShaderParameter(VSP_LIGHTDIR, -light->GetDirection().Normalized());
     graphics_->SetShaderParameter(VSP_LIGHTPOS, Vector4(position, 1.0f / Max(light->GetRange(), M_EPSILON)));
-    graphics_->SetShaderParameter(StringHash("SpotCutoff"), Cos(light->GetFov() * 0.5f));
+    static const StringHash spotCutoff("SpotCutoff");
+    graphics_->SetShaderParameter(spotCutoff, Cos(light->GetFov() * 0.5f));
     if (info->shadowMap_)
     {
         static const StringHash shadowMatrixNames[4] = {StringHash("ShadowMatrix0"), StringHash("ShadowMatrix1"),
@@ -730,52 +916,225 @@ void View::SetLightParameters(const LightInfo* info)
     }
 }
 
-void View::DrawBatch(const BatchInfo& batch, Pass* pass, const LightInfo* light, bool ambient)
+const ShaderEntry* View::GetShaders(const BatchInfo& batch, Pass* pass, const LightInfo* light, bool ambient)
 {
     Material* material = batch.material_;
     const SourceBatch& source = *batch.source_;
+    enum
+    {
+        AMBIENT_FLAG = 1,
+        DIRLIGHT_FLAG = 2,
+        SPOTLIGHT_FLAG = 4,
+        POINTLIGHT_FLAG = 8,
+        SHADOW_FLAG = 16,
+        PCF_FLAG = 32,
+        SPECULAR_FLAG = 64,
+        VERTEXCOLOR_FLAG = 128
+    };
+    unsigned flags = ambient ? AMBIENT_FLAG : 0;
+    if (light)
+    {
+        LightType type = light->light_->GetLightType();
+        flags |= type == LIGHT_DIRECTIONAL ? DIRLIGHT_FLAG : type == LIGHT_SPOT ? SPOTLIGHT_FLAG : POINTLIGHT_FLAG;
+        if (light->shadowMap_)
+        {
+            flags |= SHADOW_FLAG;
+            // One filtered comparison already blends four texels; the better qualities take four of them.
+            if (renderer_->GetShadowQuality() >= SHADOWQUALITY_PCF_24BIT)
+                flags |= PCF_FLAG;
+        }
+        if (renderer_->GetSpecularLighting() && material->GetSpecular())
+            flags |= SPECULAR_FLAG;
+    }
+    if (source.geometryType_ == GEOM_BILLBOARD)
+        flags |= VERTEXCOLOR_FLAG;
 
+    const ShaderKey key{pass, material->GetVertexShaderDefines().ToHash(), material->GetPixelShaderDefines().ToHash(), flags};
+    auto it = shaderCache_.find(key);
+    if (it != shaderCache_.end())
+        return &it->second;
+
+    // A miss builds the defines once; every later draw with the same key reuses the variations.
     String vsDefines = pass->GetVertexShaderDefines() + " " + material->GetVertexShaderDefines();
     String psDefines = pass->GetPixelShaderDefines() + " " + material->GetPixelShaderDefines();
-    if (ambient)
+    if (flags & AMBIENT_FLAG)
         psDefines += " AMBIENT";
     if (light)
     {
-        const char* lightDefine = light->light_->GetLightType() == LIGHT_DIRECTIONAL ? " DIRLIGHT"
-            : light->light_->GetLightType() == LIGHT_SPOT                            ? " SPOTLIGHT"
-                                                                                     : " POINTLIGHT";
+        const char* lightDefine = (flags & DIRLIGHT_FLAG) ? " DIRLIGHT" : (flags & SPOTLIGHT_FLAG) ? " SPOTLIGHT" : " POINTLIGHT";
         vsDefines += String(" PERPIXEL") + lightDefine;
         psDefines += String(" PERPIXEL") + lightDefine;
-        if (light->shadowMap_)
+        if (flags & SHADOW_FLAG)
         {
             vsDefines += " SHADOW";
             psDefines += " SHADOW";
-            if (renderer_->GetShadowQuality() != SHADOWQUALITY_SIMPLE_16BIT &&
-                renderer_->GetShadowQuality() != SHADOWQUALITY_SIMPLE_24BIT)
-                psDefines += " PCF_SHADOW";
         }
-        if (renderer_->GetSpecularLighting() && material->GetSpecular())
+        if (flags & PCF_FLAG)
+            psDefines += " PCF_SHADOW";
+        if (flags & SPECULAR_FLAG)
             psDefines += " SPECULAR";
     }
     if (pass->GetBlendMode() == BLEND_ADD || pass->GetBlendMode() == BLEND_ADDALPHA)
         psDefines += " ADDITIVE";
-    if (source.geometryType_ == GEOM_BILLBOARD)
+    if (flags & VERTEXCOLOR_FLAG)
+    {
         vsDefines += " VERTEXCOLOR";
-    if (source.geometryType_ == GEOM_BILLBOARD)
         psDefines += " VERTEXCOLOR";
+    }
 
-    graphics_->SetShaders(graphics_->GetShader(VS, pass->GetVertexShader(), vsDefines),
-        graphics_->GetShader(PS, pass->GetPixelShader(), psDefines));
+    ShaderEntry entry;
+    entry.pass_ = pass;
+    entry.vertexShader_ = graphics_->GetShader(VS, pass->GetVertexShader(), vsDefines);
+    entry.pixelShader_ = graphics_->GetShader(PS, pass->GetPixelShader(), psDefines);
+    entry.id_ = static_cast<unsigned>(shaderCache_.size());
+    // Only shaders written for it read the transform from the instance buffer.
+    if (ResourceCache* cache = GetSubsystem<ResourceCache>())
+    {
+        auto* shader = cache->GetResource<Shader>("Shaders/GLSL/" + pass->GetVertexShader() + ".glsl");
+        if (shader && shader->GetSourceCode().Contains("INSTANCED"))
+            entry.instancedVertexShader_ = shader->GetVariation(VS, vsDefines + " INSTANCED");
+    }
+    return &shaderCache_.emplace(key, std::move(entry)).first->second;
+}
+
+void View::AddItem(const BatchInfo& batch, Pass* pass, const LightInfo* light, bool ambient)
+{
+    DrawItem item;
+    item.batch_ = &batch;
+    item.pass_ = pass;
+    item.light_ = light;
+    item.ambient_ = ambient;
+    item.shaders_ = GetShaders(batch, pass, light, ambient);
+    items_.push_back(item);
+}
+
+void View::SortItemsByState()
+{
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& lhs, const DrawItem& rhs) {
+        const BatchInfo& a = *lhs.batch_;
+        const BatchInfo& b = *rhs.batch_;
+        if (a.material_->GetRenderOrder() != b.material_->GetRenderOrder())
+            return a.material_->GetRenderOrder() < b.material_->GetRenderOrder();
+        if (lhs.shaders_->id_ != rhs.shaders_->id_)
+            return lhs.shaders_->id_ < rhs.shaders_->id_;
+        if (a.material_ != b.material_)
+            return a.material_ < b.material_;
+        if (a.source_->geometry_ != b.source_->geometry_)
+            return a.source_->geometry_ < b.source_->geometry_;
+        // Front to back inside a state group keeps the depth test rejecting hidden pixels early.
+        if (a.distance_ != b.distance_)
+            return a.distance_ < b.distance_;
+        return lhs.batch_ < rhs.batch_;
+    });
+}
+
+bool View::CanInstance(const DrawItem& item)
+{
+    const BatchInfo& batch = *item.batch_;
+    return item.shaders_->instancedVertexShader_ && batch.source_->geometryType_ == GEOM_STATIC &&
+        batch.source_->geometry_->GetIndexBuffer() && !batch.drawable_->IsCameraRelative();
+}
+
+bool View::SameGroup(const DrawItem& lhs, const DrawItem& rhs)
+{
+    return lhs.shaders_ == rhs.shaders_ && lhs.light_ == rhs.light_ && lhs.ambient_ == rhs.ambient_ &&
+        lhs.batch_->material_ == rhs.batch_->material_ && lhs.batch_->source_->geometry_ == rhs.batch_->source_->geometry_ &&
+        rhs.batch_->source_->geometryType_ == GEOM_STATIC && !rhs.batch_->drawable_->IsCameraRelative();
+}
+
+void View::DrawItems(bool instancing)
+{
+    if (items_.empty())
+        return;
+    // First the groups and their transforms, so that the instance buffer is filled once for the pass.
+    groupStarts_.clear();
+    instanceData_.clear();
+    unsigned numInstances = 0;
+    for (size_t i = 0; i < items_.size();)
+    {
+        size_t end = i + 1;
+        if (instancing && CanInstance(items_[i]))
+        {
+            while (end < items_.size() && SameGroup(items_[i], items_[end]))
+                ++end;
+        }
+        groupStarts_.push_back(static_cast<unsigned>(i));
+        if (end - i > 1)
+        {
+            for (size_t j = i; j < end; ++j)
+            {
+                const float* data = items_[j].batch_->source_->worldTransform_->Data();
+                instanceData_.insert(instanceData_.end(), data, data + 12);
+            }
+            numInstances += static_cast<unsigned>(end - i);
+        }
+        i = end;
+    }
+    groupStarts_.push_back(static_cast<unsigned>(items_.size()));
+
+    if (numInstances)
+    {
+        if (!instanceBuffer_)
+        {
+            instanceBuffer_ = new VertexBuffer(context_);
+        }
+        if (instanceBuffer_->GetVertexCount() < numInstances)
+        {
+            static const std::vector<VertexElement> elements = {
+                VertexElement(TYPE_VECTOR4, SEM_TEXCOORD, 4, true), VertexElement(TYPE_VECTOR4, SEM_TEXCOORD, 5, true),
+                VertexElement(TYPE_VECTOR4, SEM_TEXCOORD, 6, true)};
+            unsigned size = Max(numInstances, Max(instanceBuffer_->GetVertexCount() * 2, 256u));
+            instanceBuffer_->SetSize(size, elements, true);
+            // The buffer object may be new: the vertex layout must be given again.
+            graphics_->SetVertexBuffers(nullptr, 0);
+        }
+        instanceBuffer_->SetDataRange(instanceData_.data(), 0, numInstances, true);
+    }
+
+    unsigned instanceStart = 0;
+    for (size_t g = 0; g + 1 < groupStarts_.size(); ++g)
+    {
+        unsigned first = groupStarts_[g];
+        unsigned count = groupStarts_[g + 1] - first;
+        DrawGroup(items_[first], instanceStart, count);
+        if (count > 1)
+            instanceStart += count;
+    }
+    // The shadow map may become a depth target again before the next pass.
+    graphics_->SetTexture(TU_SHADOWMAP, nullptr);
+}
+
+void View::DrawGroup(const DrawItem& item, unsigned instanceStart, unsigned instanceCount)
+{
+    const BatchInfo& batch = *item.batch_;
+    Material* material = batch.material_;
+    Pass* pass = item.pass_;
+    const SourceBatch& source = *batch.source_;
+    const bool instanced = instanceCount > 1;
+
+    graphics_->SetShaders(instanced ? item.shaders_->instancedVertexShader_.Get() : item.shaders_->vertexShader_.Get(),
+        item.shaders_->pixelShader_);
     if (!graphics_->GetShaderProgram())
         return;
 
-    graphics_->SetShaderParameter(VSP_MODEL, *source.worldTransform_);
-    for (const auto& entry : material->GetShaderParameters())
-        graphics_->SetShaderParameter(entry.first, ToShaderValue(entry.second.value_));
-    SetLightParameters(light);
-
+    if (!instanced)
+        graphics_->SetShaderParameter(VSP_MODEL, *source.worldTransform_);
+    // Parameters persist in Graphics: a material's are set once while it stays current.
+    if (material != lastMaterial_)
+    {
+        for (const auto& entry : material->GetShaderParameters())
+            graphics_->SetShaderParameter(entry.first, ToShaderValue(entry.second.value_));
+        lastMaterial_ = material;
+    }
+    if (item.light_ && (item.light_ != lastLight_ || !lastLightSet_))
+    {
+        SetLightParameters(item.light_);
+        lastLight_ = item.light_;
+        lastLightSet_ = true;
+    }
     for (unsigned unit = 0; unit < MAX_MATERIAL_TEXTURE_UNITS; ++unit)
         graphics_->SetTexture(unit, material->GetTexture(static_cast<TextureUnit>(unit)));
+    graphics_->SetTexture(TU_SHADOWMAP, item.light_ ? item.light_->shadowMap_ : nullptr);
 
     graphics_->SetBlendMode(pass->GetBlendMode(), pass->GetAlphaToCoverage() || material->GetAlphaToCoverage());
     graphics_->SetDepthTest(pass->GetDepthTestMode());
@@ -791,9 +1150,23 @@ void View::DrawBatch(const BatchInfo& batch, Pass* pass, const LightInfo* light,
     if (pass->GetIndex() != Technique::shadowPassIndex)
         graphics_->SetDepthBias(material->GetConstantDepthBias(), material->GetSlopeScaledDepthBias());
 
-    source.geometry_->Draw(graphics_);
-    if (light && light->shadowMap_)
-        graphics_->SetTexture(TU_SHADOWMAP, nullptr);
+    if (instanced)
+        source.geometry_->DrawInstanced(graphics_, instanceBuffer_, instanceStart, instanceCount);
+    else
+        source.geometry_->Draw(graphics_);
+}
+
+void View::UpdateCasterBounds()
+{
+    casterBounds_ = BoundingBox();
+    queryResult_.clear();
+    BoxOctreeQuery query(queryResult_, octree_->GetWorldBoundingBox(), DRAWABLE_GEOMETRY, camera_->GetViewMask());
+    octree_->GetDrawables(query);
+    for (Drawable* drawable : queryResult_)
+    {
+        if (drawable->GetCastShadows() && !drawable->IsCameraRelative())
+            casterBounds_.Merge(drawable->GetWorldBoundingBox());
+    }
 }
 
 }

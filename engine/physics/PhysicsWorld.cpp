@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace Urho3D
 {
@@ -154,6 +153,10 @@ bool PhysicsWorld::Step(float timeStep)
             return false;
     }
 
+    // The step brings every body's bounds up to date itself.
+    for (RigidBody* body : dirtyAabbs_)
+        body->aabbDirty_ = false;
+    dirtyAabbs_.clear();
     world_->stepSimulation(timeStep, 0, timeStep);
 
     for (size_t i = 0; i < rigidBodies_.size(); ++i)
@@ -177,15 +180,17 @@ bool PhysicsWorld::Step(float timeStep)
     return !self.Expired();
 }
 
-void PhysicsWorld::CollectCollisions(std::vector<CollisionPair>& pairs) const
+void PhysicsWorld::CollectCollisions()
 {
-    std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
+    manifolds_.clear();
+    manifoldOrder_.clear();
+    currentPairs_.clear();
+    contacts_.clear();
     const int numManifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < numManifolds; ++i)
     {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
-        const int numContacts = manifold->getNumContacts();
-        if (numContacts == 0)
+        if (manifold->getNumContacts() == 0)
             continue;
         auto* bodyA = static_cast<RigidBody*>(manifold->getBody0()->getUserPointer());
         auto* bodyB = static_cast<RigidBody*>(manifold->getBody1()->getUserPointer());
@@ -197,32 +202,68 @@ void PhysicsWorld::CollectCollisions(std::vector<CollisionPair>& pairs) const
             continue;
         if (modeA != COLLISION_ALWAYS && modeB != COLLISION_ALWAYS && !bodyA->IsActive() && !bodyB->IsActive())
             continue;
+        manifoldOrder_.push_back(static_cast<unsigned>(manifolds_.size()));
+        manifolds_.push_back(ManifoldRecord{MakeKey(bodyA, bodyB), i, bodyA, bodyB});
+    }
 
-        // Compound bodies may touch through several manifolds: their contacts make one pair.
-        auto inserted = pairIndex.emplace(MakeKey(bodyA, bodyB), pairs.size());
-        if (inserted.second)
+    // Compound bodies may touch through several manifolds: their contacts make one pair, placed where
+    // the pair's first manifold is. Sorting by key (then place) puts the manifolds of a pair side by side.
+    std::sort(manifoldOrder_.begin(), manifoldOrder_.end(), [this](unsigned lhs, unsigned rhs) {
+        const PairKey& a = manifolds_[lhs].key_;
+        const PairKey& b = manifolds_[rhs].key_;
+        return a == b ? lhs < rhs : a < b;
+    });
+    // For each manifold, the first manifold of its pair; the pair is emitted there with all of them.
+    std::vector<unsigned>& firstOf = manifoldFirst_;
+    firstOf.assign(manifolds_.size(), 0);
+    for (size_t i = 0; i < manifoldOrder_.size(); ++i)
+    {
+        unsigned index = manifoldOrder_[i];
+        bool sameAsPrevious = i > 0 && manifolds_[manifoldOrder_[i - 1]].key_ == manifolds_[index].key_;
+        firstOf[index] = sameAsPrevious ? firstOf[manifoldOrder_[i - 1]] : index;
+    }
+
+    for (size_t i = 0; i < manifolds_.size(); ++i)
+    {
+        if (firstOf[i] != i)
+            continue;
+        const ManifoldRecord& record = manifolds_[i];
+        CollisionPair pair;
+        pair.key_ = record.key_;
+        pair.bodyA_ = record.bodyA_;
+        pair.bodyB_ = record.bodyB_;
+        pair.nodeA_ = record.bodyA_->GetNode();
+        pair.nodeB_ = record.bodyB_->GetNode();
+        pair.trigger_ = record.bodyA_->IsTrigger() || record.bodyB_->IsTrigger();
+        pair.firstContact_ = static_cast<unsigned>(contacts_.size());
+
+        // The manifolds of this pair, in Bullet's order, start at its place in the sorted list.
+        auto it = std::lower_bound(manifoldOrder_.begin(), manifoldOrder_.end(), static_cast<unsigned>(i),
+            [this](unsigned lhs, unsigned value) {
+                const PairKey& a = manifolds_[lhs].key_;
+                const PairKey& b = manifolds_[value].key_;
+                return a == b ? lhs < value : a < b;
+            });
+        for (; it != manifoldOrder_.end() && manifolds_[*it].key_ == record.key_; ++it)
         {
-            CollisionPair pair;
-            pair.bodyA_ = bodyA;
-            pair.bodyB_ = bodyB;
-            pair.nodeA_ = bodyA->GetNode();
-            pair.nodeB_ = bodyB->GetNode();
-            pair.trigger_ = bodyA->IsTrigger() || bodyB->IsTrigger();
-            pairs.push_back(std::move(pair));
+            const ManifoldRecord& part = manifolds_[*it];
+            const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(part.manifold_);
+            const bool swapped = part.bodyA_ != record.bodyA_;
+            const int numContacts = manifold->getNumContacts();
+            for (int j = 0; j < numContacts; ++j)
+            {
+                const btManifoldPoint& point = manifold->getContactPoint(j);
+                ContactInfo contact;
+                contact.positionOnA_ = ToVector3(swapped ? point.m_positionWorldOnB : point.m_positionWorldOnA);
+                contact.positionOnB_ = ToVector3(swapped ? point.m_positionWorldOnA : point.m_positionWorldOnB);
+                contact.normalOnB_ = ToVector3(swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+                contact.distance_ = static_cast<float>(point.getDistance());
+                contact.impulse_ = static_cast<float>(point.getAppliedImpulse());
+                contacts_.push_back(contact);
+            }
         }
-        CollisionPair& pair = pairs[inserted.first->second];
-        const bool swapped = pair.bodyA_.Get() != bodyA;
-        for (int j = 0; j < numContacts; ++j)
-        {
-            const btManifoldPoint& point = manifold->getContactPoint(j);
-            ContactInfo contact;
-            contact.positionOnA_ = ToVector3(swapped ? point.m_positionWorldOnB : point.m_positionWorldOnA);
-            contact.positionOnB_ = ToVector3(swapped ? point.m_positionWorldOnA : point.m_positionWorldOnB);
-            contact.normalOnB_ = ToVector3(swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
-            contact.distance_ = static_cast<float>(point.getDistance());
-            contact.impulse_ = static_cast<float>(point.getAppliedImpulse());
-            pair.contacts_.push_back(contact);
-        }
+        pair.numContacts_ = static_cast<unsigned>(contacts_.size()) - pair.firstContact_;
+        currentPairs_.push_back(std::move(pair));
     }
 }
 
@@ -235,96 +276,162 @@ bool PhysicsWorld::IsLive(const CollisionPair& pair) const
         bodyB->GetNode() == pair.nodeB_;
 }
 
+bool PhysicsWorld::HasReceivers(Object* sender, StringHash eventType) const
+{
+    Context* context = GetContext();
+    if (!context)
+        return false;
+    EventReceiverGroup* group = context->GetEventReceivers(sender, eventType);
+    if (group && !group->receivers_.empty())
+        return true;
+    group = context->GetEventReceivers(eventType);
+    return group && !group->receivers_.empty();
+}
+
 bool PhysicsWorld::SendCollisionEvents()
 {
     // Everything is gathered before the first handler runs: handlers may add and remove bodies,
-    // which changes Bullet's manifolds.
-    std::vector<CollisionPair> current;
-    CollectCollisions(current);
-    std::unordered_map<PairKey, CollisionPair, PairKeyHash> previous;
-    previous.swap(previousCollisions_);
+    // which changes Bullet's manifolds. Handlers that remove bodies make them forget their pairs in
+    // previousPairs_ and previousKeys_ only; the pairs of this step stay as they are while being sent.
+    CollectCollisions();
+    if (!eventMaps_)
+        eventMaps_ = std::make_shared<EventMaps>();
+    std::shared_ptr<EventMaps> maps = eventMaps_;
 
-    WeakPtr<PhysicsWorld> self(this);
     sendingCollisionEvents_ = true;
-    std::unordered_set<PairKey, PairKeyHash> currentKeys;
-    for (const CollisionPair& pair : current)
+    currentKeys_.clear();
+    for (const CollisionPair& pair : currentPairs_)
+        currentKeys_.push_back(pair.key_);
+    std::sort(currentKeys_.begin(), currentKeys_.end());
+
+    for (size_t i = 0; i < currentPairs_.size(); ++i)
     {
+        const CollisionPair& pair = currentPairs_[i];
         if (!IsLive(pair))
             continue;
-        PairKey key = MakeKey(pair.bodyA_, pair.bodyB_);
-        currentKeys.insert(key);
-        if (!SendPairEvents(pair, previous.find(key) == previous.end()))
+        bool started = !std::binary_search(previousKeys_.begin(), previousKeys_.end(), pair.key_);
+        if (!SendPairEvents(pair, started, *maps))
             return false;
     }
 
-    for (CollisionPair& pair : current)
+    // Pairs of the step before that touch no longer end now; copied, since handlers may forget pairs.
+    endedPairs_.clear();
+    for (const CollisionPair& pair : previousPairs_)
+    {
+        if (!std::binary_search(currentKeys_.begin(), currentKeys_.end(), pair.key_))
+            endedPairs_.push_back(pair);
+    }
+    for (const CollisionPair& pair : endedPairs_)
     {
         if (!IsLive(pair))
             continue;
-        pair.contacts_.clear();
-        previousCollisions_[MakeKey(pair.bodyA_, pair.bodyB_)] = std::move(pair);
-    }
-
-    for (const auto& entry : previous)
-    {
-        if (currentKeys.count(entry.first) || !IsLive(entry.second))
-            continue;
-        if (!SendEndEvents(entry.second))
+        if (!SendEndEvents(pair, *maps))
             return false;
     }
+
+    // The live pairs of this step are the previous ones of the next; bodies gone meanwhile drop out.
+    previousPairs_.clear();
+    previousKeys_.clear();
+    for (const CollisionPair& pair : currentPairs_)
+    {
+        if (!IsLive(pair))
+            continue;
+        previousPairs_.push_back(pair);
+        previousKeys_.push_back(pair.key_);
+    }
+    std::sort(previousKeys_.begin(), previousKeys_.end());
     sendingCollisionEvents_ = false;
     return true;
 }
 
-bool PhysicsWorld::SendPairEvents(const CollisionPair& pair, bool started)
+namespace
 {
-    VectorBuffer contactsA;
-    VectorBuffer contactsB;
-    for (const ContactInfo& contact : pair.contacts_)
+
+void WriteContacts(VariantBuffer& buffer, const Vector3& position, const Vector3& normal, float distance, float impulse)
+{
+    const float values[8] = {position.x_, position.y_, position.z_, normal.x_, normal.y_, normal.z_, distance, impulse};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+    buffer.insert(buffer.end(), bytes, bytes + sizeof(values));
+}
+
+/// Sets a buffer value in a map kept between events, reusing the storage it already has.
+void SetBuffer(VariantMap& map, StringHash key, const VariantBuffer& value)
+{
+    Variant& entry = map[key];
+    if (VariantBuffer* buffer = entry.GetBufferPtr())
+        buffer->assign(value.begin(), value.end());
+    else
+        entry = value;
+}
+
+}
+
+bool PhysicsWorld::SendPairEvents(const CollisionPair& pair, bool started, EventMaps& maps)
+{
+    const StringHash worldEvents[] = {E_PHYSICSCOLLISIONSTART, E_PHYSICSCOLLISION};
+    const StringHash nodeEvents[] = {E_NODECOLLISIONSTART, E_NODECOLLISION};
+    const size_t firstEvent = started ? 0 : 1;
+    bool worldListens = false;
+    bool listensA = false;
+    bool listensB = false;
+    for (size_t i = firstEvent; i < 2; ++i)
     {
-        contactsA.WriteVector3(contact.positionOnB_);
-        contactsA.WriteVector3(contact.normalOnB_);
-        contactsA.WriteFloat(contact.distance_);
-        contactsA.WriteFloat(contact.impulse_);
-        contactsB.WriteVector3(contact.positionOnA_);
-        contactsB.WriteVector3(-contact.normalOnB_);
-        contactsB.WriteFloat(contact.distance_);
-        contactsB.WriteFloat(contact.impulse_);
+        worldListens = worldListens || HasReceivers(this, worldEvents[i]);
+        listensA = listensA || HasReceivers(pair.nodeA_.Get(), nodeEvents[i]);
+        listensB = listensB || HasReceivers(pair.nodeB_.Get(), nodeEvents[i]);
+    }
+    // Nobody to tell: the contacts need not even be written.
+    if (!worldListens && !listensA && !listensB)
+        return true;
+
+    // Written once for the pair; the world's events and the first node's share one buffer.
+    maps.contactsA_.clear();
+    maps.contactsB_.clear();
+    for (unsigned c = pair.firstContact_; c < pair.firstContact_ + pair.numContacts_; ++c)
+    {
+        const ContactInfo& contact = contacts_[c];
+        if (worldListens || listensA)
+            WriteContacts(maps.contactsA_, contact.positionOnB_, contact.normalOnB_, contact.distance_, contact.impulse_);
+        if (listensB)
+            WriteContacts(maps.contactsB_, contact.positionOnA_, -contact.normalOnB_, contact.distance_, contact.impulse_);
     }
 
     WeakPtr<PhysicsWorld> self(this);
-    const StringHash worldEvents[] = {E_PHYSICSCOLLISIONSTART, E_PHYSICSCOLLISION};
-    for (size_t i = started ? 0 : 1; i < 2; ++i)
+    if (worldListens)
     {
-        using namespace PhysicsCollision;
-        VariantMap& eventData = GetEventDataMap();
-        eventData[P_WORLD] = this;
-        eventData[P_NODEA] = pair.nodeA_.Get();
-        eventData[P_NODEB] = pair.nodeB_.Get();
-        eventData[P_BODYA] = pair.bodyA_.Get();
-        eventData[P_BODYB] = pair.bodyB_.Get();
-        eventData[P_TRIGGER] = pair.trigger_;
-        eventData[P_CONTACTS] = contactsA.GetBuffer();
-        SendEvent(worldEvents[i], eventData);
-        if (self.Expired())
-            return false;
-        if (!IsLive(pair))
-            return true;
+        for (size_t i = firstEvent; i < 2; ++i)
+        {
+            using namespace PhysicsCollision;
+            VariantMap& eventData = maps.world_;
+            eventData[P_WORLD] = this;
+            eventData[P_NODEA] = pair.nodeA_.Get();
+            eventData[P_NODEB] = pair.nodeB_.Get();
+            eventData[P_BODYA] = pair.bodyA_.Get();
+            eventData[P_BODYB] = pair.bodyB_.Get();
+            eventData[P_TRIGGER] = pair.trigger_;
+            SetBuffer(eventData, P_CONTACTS, maps.contactsA_);
+            SendEvent(worldEvents[i], eventData);
+            if (self.Expired())
+                return false;
+            if (!IsLive(pair))
+                return true;
+        }
     }
 
-    const StringHash nodeEvents[] = {E_NODECOLLISIONSTART, E_NODECOLLISION};
     for (int side = 0; side < 2; ++side)
     {
-        for (size_t i = started ? 0 : 1; i < 2; ++i)
+        if (!(side == 0 ? listensA : listensB))
+            continue;
+        for (size_t i = firstEvent; i < 2; ++i)
         {
             using namespace NodeCollision;
             Node* node = side == 0 ? pair.nodeA_.Get() : pair.nodeB_.Get();
-            VariantMap& eventData = node->GetEventDataMap();
+            VariantMap& eventData = maps.node_;
             eventData[P_BODY] = side == 0 ? pair.bodyA_.Get() : pair.bodyB_.Get();
             eventData[P_OTHERNODE] = side == 0 ? pair.nodeB_.Get() : pair.nodeA_.Get();
             eventData[P_OTHERBODY] = side == 0 ? pair.bodyB_.Get() : pair.bodyA_.Get();
             eventData[P_TRIGGER] = pair.trigger_;
-            eventData[P_CONTACTS] = side == 0 ? contactsA.GetBuffer() : contactsB.GetBuffer();
+            SetBuffer(eventData, P_CONTACTS, side == 0 ? maps.contactsA_ : maps.contactsB_);
             node->SendEvent(nodeEvents[i], eventData);
             if (self.Expired())
                 return false;
@@ -335,19 +442,21 @@ bool PhysicsWorld::SendPairEvents(const CollisionPair& pair, bool started)
     return true;
 }
 
-bool PhysicsWorld::SendEndEvents(const CollisionPair& pair)
+bool PhysicsWorld::SendEndEvents(const CollisionPair& pair, EventMaps& maps)
 {
     WeakPtr<PhysicsWorld> self(this);
+    static const VariantBuffer noContacts;
+    if (HasReceivers(this, E_PHYSICSCOLLISIONEND))
     {
         using namespace PhysicsCollisionEnd;
-        VariantMap& eventData = GetEventDataMap();
+        VariantMap& eventData = maps.world_;
         eventData[P_WORLD] = this;
         eventData[P_NODEA] = pair.nodeA_.Get();
         eventData[P_NODEB] = pair.nodeB_.Get();
         eventData[P_BODYA] = pair.bodyA_.Get();
         eventData[P_BODYB] = pair.bodyB_.Get();
         eventData[P_TRIGGER] = pair.trigger_;
-        eventData[P_CONTACTS] = VariantBuffer();
+        SetBuffer(eventData, P_CONTACTS, noContacts);
         SendEvent(E_PHYSICSCOLLISIONEND, eventData);
         if (self.Expired())
             return false;
@@ -358,12 +467,14 @@ bool PhysicsWorld::SendEndEvents(const CollisionPair& pair)
             return true;
         using namespace NodeCollisionEnd;
         Node* node = side == 0 ? pair.nodeA_.Get() : pair.nodeB_.Get();
-        VariantMap& eventData = node->GetEventDataMap();
+        if (!HasReceivers(node, E_NODECOLLISIONEND))
+            continue;
+        VariantMap& eventData = maps.node_;
         eventData[P_BODY] = side == 0 ? pair.bodyA_.Get() : pair.bodyB_.Get();
         eventData[P_OTHERNODE] = side == 0 ? pair.nodeB_.Get() : pair.nodeA_.Get();
         eventData[P_OTHERBODY] = side == 0 ? pair.bodyB_.Get() : pair.bodyA_.Get();
         eventData[P_TRIGGER] = pair.trigger_;
-        eventData[P_CONTACTS] = VariantBuffer();
+        SetBuffer(eventData, P_CONTACTS, noContacts);
         node->SendEvent(E_NODECOLLISIONEND, eventData);
         if (self.Expired())
             return false;
@@ -378,6 +489,7 @@ void PhysicsWorld::RaycastSingle(PhysicsRaycastResult& result, const Ray& ray, f
         return;
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
     RunRayTest(*world_, callback, collisionMask);
     if (callback.hasHit())
@@ -393,6 +505,7 @@ void PhysicsWorld::Raycast(std::vector<PhysicsRaycastResult>& result, const Ray&
         return;
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::AllHitsRayResultCallback callback(from, to);
     RunRayTest(*world_, callback, collisionMask);
     for (int i = 0; i < callback.m_collisionObjects.size(); ++i)
@@ -411,6 +524,7 @@ void PhysicsWorld::SphereCast(PhysicsRaycastResult& result, const Ray& ray, floa
     btSphereShape sphere(radius);
     btVector3 from = ToBtVector3(ray.origin_);
     btVector3 to = ToBtVector3(ray.origin_ + ray.direction_ * maxDistance);
+    UpdateDirtyAabbs();
     btCollisionWorld::ClosestConvexResultCallback callback(from, to);
     callback.m_collisionFilterGroup = RAY_FILTER_GROUP;
     callback.m_collisionFilterMask = static_cast<int>(collisionMask);
@@ -447,16 +561,43 @@ void PhysicsWorld::RemoveRigidBody(RigidBody* body)
     body->physicsWorld_.Reset();
 }
 
+void PhysicsWorld::MarkAabbDirty(RigidBody* body)
+{
+    if (body->aabbDirty_)
+        return;
+    body->aabbDirty_ = true;
+    dirtyAabbs_.push_back(body);
+}
+
+void PhysicsWorld::ForgetAabbDirty(RigidBody* body)
+{
+    auto it = std::find(dirtyAabbs_.begin(), dirtyAabbs_.end(), body);
+    if (it != dirtyAabbs_.end())
+    {
+        *it = dirtyAabbs_.back();
+        dirtyAabbs_.pop_back();
+    }
+}
+
+void PhysicsWorld::UpdateDirtyAabbs()
+{
+    for (RigidBody* body : dirtyAabbs_)
+    {
+        body->aabbDirty_ = false;
+        if (body->IsInWorld())
+            world_->updateSingleAabb(body->GetBody());
+    }
+    dirtyAabbs_.clear();
+}
+
 void PhysicsWorld::ForgetPairsOf(RigidBody* body)
 {
     // A later body at the same address must not inherit this one's contacts.
-    for (auto it = previousCollisions_.begin(); it != previousCollisions_.end();)
-    {
-        if (it->first.first_ == body || it->first.second_ == body)
-            it = previousCollisions_.erase(it);
-        else
-            ++it;
-    }
+    auto involves = [body](const PairKey& key) { return key.first_ == body || key.second_ == body; };
+    previousPairs_.erase(std::remove_if(previousPairs_.begin(), previousPairs_.end(),
+                             [&](const CollisionPair& pair) { return involves(pair.key_); }),
+        previousPairs_.end());
+    previousKeys_.erase(std::remove_if(previousKeys_.begin(), previousKeys_.end(), involves), previousKeys_.end());
 }
 
 void PhysicsWorld::OnSceneSet(Scene* scene)
@@ -475,7 +616,8 @@ void PhysicsWorld::OnSceneSet(Scene* scene)
         std::vector<RigidBody*> bodies(rigidBodies_);
         for (RigidBody* body : bodies)
             RemoveRigidBody(body);
-        previousCollisions_.clear();
+        previousPairs_.clear();
+        previousKeys_.clear();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/math/MathDefs.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/core/Variant.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -78,6 +79,9 @@ public:
     // Called by rigid bodies.
     void AddRigidBody(RigidBody* body);
     void RemoveRigidBody(RigidBody* body);
+    /// A moved body's broadphase bounds are brought up to date before the next step or query.
+    void MarkAabbDirty(RigidBody* body);
+    void ForgetAabbDirty(RigidBody* body);
 
 protected:
     void OnSceneSet(Scene* scene) override;
@@ -92,30 +96,48 @@ private:
         float impulse_;
     };
 
-    /// Two bodies in contact; kept by weak reference since event handlers may remove either.
-    struct CollisionPair
-    {
-        WeakPtr<RigidBody> bodyA_;
-        WeakPtr<RigidBody> bodyB_;
-        WeakPtr<Node> nodeA_;
-        WeakPtr<Node> nodeB_;
-        bool trigger_ = false;
-        std::vector<ContactInfo> contacts_;
-    };
-
     struct PairKey
     {
         RigidBody* first_;
         RigidBody* second_;
         bool operator==(const PairKey& rhs) const { return first_ == rhs.first_ && second_ == rhs.second_; }
+        bool operator<(const PairKey& rhs) const
+        {
+            return first_ != rhs.first_ ? first_ < rhs.first_ : second_ < rhs.second_;
+        }
     };
 
-    struct PairKeyHash
+    /// Two bodies in contact; kept by weak reference since event handlers may remove either.
+    struct CollisionPair
     {
-        size_t operator()(const PairKey& key) const noexcept
-        {
-            return std::hash<const void*>()(key.first_) ^ (std::hash<const void*>()(key.second_) << 1);
-        }
+        PairKey key_{};
+        WeakPtr<RigidBody> bodyA_;
+        WeakPtr<RigidBody> bodyB_;
+        WeakPtr<Node> nodeA_;
+        WeakPtr<Node> nodeB_;
+        bool trigger_ = false;
+        /// The pair's contacts in contacts_.
+        unsigned firstContact_ = 0;
+        unsigned numContacts_ = 0;
+    };
+
+    /// A Bullet manifold with contacts, before the manifolds of one pair are joined.
+    struct ManifoldRecord
+    {
+        PairKey key_;
+        int manifold_;
+        RigidBody* bodyA_;
+        RigidBody* bodyB_;
+    };
+
+    /// The maps the collision events are sent with, kept between steps so that sending allocates nothing.
+    /// Shared, so that they outlive a handler that destroys the world while its event is being sent.
+    struct EventMaps
+    {
+        VariantMap world_;
+        VariantMap node_;
+        VariantBuffer contactsA_;
+        VariantBuffer contactsB_;
     };
 
     static PairKey MakeKey(RigidBody* a, RigidBody* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
@@ -123,13 +145,18 @@ private:
     void HandleSceneSubsystemUpdate(StringHash eventType, VariantMap& eventData);
     /// False when an event handler destroyed the world.
     bool Step(float timeStep);
-    void CollectCollisions(std::vector<CollisionPair>& pairs) const;
+    /// Fills currentPairs_ and contacts_ from Bullet's manifolds, one pair per two bodies.
+    void CollectCollisions();
     /// False when an event handler destroyed the world.
     bool SendCollisionEvents();
-    bool SendPairEvents(const CollisionPair& pair, bool started);
-    bool SendEndEvents(const CollisionPair& pair);
+    bool SendPairEvents(const CollisionPair& pair, bool started, EventMaps& maps);
+    bool SendEndEvents(const CollisionPair& pair, EventMaps& maps);
     bool IsLive(const CollisionPair& pair) const;
+    /// Whether anything receives the event from the sender, or from every sender.
+    bool HasReceivers(Object* sender, StringHash eventType) const;
     void ForgetPairsOf(RigidBody* body);
+    /// Brings the broadphase bounds of the moved bodies up to date.
+    void UpdateDirtyAabbs();
 
     // Declared in the order Bullet needs them to be built; destroyed in reverse.
     std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration_;
@@ -139,8 +166,18 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<RigidBody*> rigidBodies_;
-    /// Pairs in contact after the previous step, to tell starts and ends.
-    std::unordered_map<PairKey, CollisionPair, PairKeyHash> previousCollisions_;
+    std::vector<RigidBody*> dirtyAabbs_;
+    std::vector<ManifoldRecord> manifolds_;
+    std::vector<unsigned> manifoldOrder_;
+    std::vector<unsigned> manifoldFirst_;
+    std::vector<CollisionPair> endedPairs_;
+    std::vector<CollisionPair> currentPairs_;
+    std::vector<ContactInfo> contacts_;
+    /// Pairs in contact after the previous step, in event order, and their keys sorted, to tell starts and ends.
+    std::vector<CollisionPair> previousPairs_;
+    std::vector<PairKey> previousKeys_;
+    std::vector<PairKey> currentKeys_;
+    std::shared_ptr<EventMaps> eventMaps_;
     Vector3 gravity_ = Vector3(0.0f, -9.81f, 0.0f);
     int fps_ = 60;
     int maxSubSteps_ = 0;

@@ -289,6 +289,19 @@ void RigidBody::ReleaseShape(btCollisionShape* shape)
 void RigidBody::OnShapesChanged()
 {
     compound_->recalculateLocalAabb();
+    // A single shape at the body's origin is simulated as it is: a compound around it only costs an
+    // extra collision algorithm per pair and an extra bounds pass per step.
+    btCollisionShape* shape = compound_.get();
+    if (compound_->getNumChildShapes() == 1)
+    {
+        const btTransform& child = compound_->getChildTransform(0);
+        btCollisionShape* volume = compound_->getChildShape(0);
+        if (child.getOrigin().fuzzyZero() && child.getRotation() == btQuaternion::getIdentity() && volume &&
+            !volume->isCompound())
+            shape = volume;
+    }
+    if (body_->getCollisionShape() != shape)
+        body_->setCollisionShape(shape);
     // The broadphase and the inertia only learn of the new compound when the body enters the world.
     ReAddBodyToWorld();
 }
@@ -323,8 +336,9 @@ void RigidBody::OnMarkedDirty(Node* node)
     if (inWorld_)
     {
         Activate();
+        // The broadphase learns of the move once, at the next step or query, however often the node moves.
         if (PhysicsWorld* world = physicsWorld_.Get())
-            world->GetWorld()->updateSingleAabb(body_.get());
+            world->MarkAabbDirty(this);
     }
 }
 
@@ -352,8 +366,16 @@ void RigidBody::ApplyWorldTransform(float extrapolation)
         transform = predicted;
     }
     applyingTransform_ = true;
-    node->SetWorldPosition(ToVector3(transform.getOrigin()));
-    node->SetWorldRotation(ToQuaternion(transform.getRotation()));
+    // One change of the node, so that its listeners hear of the move once; the same local position and
+    // rotation that setting the world position and then the world rotation would give.
+    Vector3 position = ToVector3(transform.getOrigin());
+    Quaternion rotation = ToQuaternion(transform.getRotation());
+    if (Node* parent = node->GetParent())
+    {
+        position = parent->GetWorldTransform().Inverse() * position;
+        rotation = parent->GetWorldRotation().Inverse() * rotation;
+    }
+    node->SetTransform(position, rotation);
     // Reading the transform leaves the node clean, so that the next move from outside is heard.
     node->GetWorldTransform();
     applyingTransform_ = false;
@@ -406,6 +428,12 @@ void RigidBody::RemoveBodyFromWorld()
 {
     if (!inWorld_)
         return;
+    if (aabbDirty_)
+    {
+        if (PhysicsWorld* world = physicsWorld_.Get())
+            world->ForgetAabbDirty(this);
+        aabbDirty_ = false;
+    }
     if (PhysicsWorld* world = physicsWorld_.Get())
         world->GetWorld()->removeRigidBody(body_.get());
     inWorld_ = false;

@@ -153,6 +153,8 @@ private:
     bool applyingTransform_ = false;
     /// Until its first step a kinematic body has no earlier pose to take a velocity from.
     bool hasSimulated_ = false;
+    /// Moved since the broadphase last saw it; listed by the world.
+    bool aabbDirty_ = false;
 };
 
 }

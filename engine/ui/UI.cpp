@@ -97,6 +97,7 @@ UI::UI(Context* context) :
     SubscribeToEvent(E_MOUSEMOVE, URHO3D_HANDLER(UI, HandleMouseMove));
     SubscribeToEvent(E_MOUSEWHEEL, URHO3D_HANDLER(UI, HandleMouseWheel));
     SubscribeToEvent(E_KEYDOWN, URHO3D_HANDLER(UI, HandleKeyDown));
+    SubscribeToEvent(E_KEYUP, URHO3D_HANDLER(UI, HandleKeyUp));
     SubscribeToEvent(E_TEXTINPUT, URHO3D_HANDLER(UI, HandleTextInput));
     SubscribeToEvent(E_TOUCHBEGIN, URHO3D_HANDLER(UI, HandleTouchBegin));
     SubscribeToEvent(E_TOUCHMOVE, URHO3D_HANDLER(UI, HandleTouchMove));
@@ -139,6 +140,9 @@ void UI::SetCursor(Cursor* cursor)
 
 void UI::SetFocusElement(UIElement* element, bool byKey)
 {
+    // A focus set by anyone but the key's own handling is what everybody sees from now on.
+    if (!processingKey_)
+        keyEventData_ = nullptr;
     // Only elements of the UI tree can hold the focus.
     if (element && element->GetRoot() != rootElement_)
         element = nullptr;
@@ -182,9 +186,20 @@ void UI::Clear()
         rootElement_->AddChild(cursor_);
 }
 
+bool UI::IsKeyFocusHeld() const
+{
+    // The pooled event data map of the key's dispatch still holding the key, from the same sender,
+    // means its receivers are still being called.
+    Context* context = GetContext();
+    if (!keyEventData_ || !context || !keySender_ || context->GetEventSender() != keySender_)
+        return false;
+    auto it = keyEventData_->find(KeyDown::P_KEY);
+    return it != keyEventData_->end() && it->second.GetInt() == key_;
+}
+
 UIElement* UI::GetFocusElement() const
 {
-    UIElement* element = focusElement_.Get();
+    UIElement* element = IsKeyFocusHeld() ? keyFocus_.Get() : focusElement_.Get();
     if (!element || element->GetRoot() != rootElement_ || !element->IsVisibleEffective())
         return nullptr;
     return element;
@@ -474,6 +489,12 @@ void UI::ProcessKey(int key, int buttons, int qualifiers)
     SharedPtr<UIElement> focus(GetFocusElement());
     if (!focus)
         return;
+    processingKey_ = true;
+    struct Done
+    {
+        bool& flag_;
+        ~Done() { flag_ = false; }
+    } done{processingKey_};
     if (key == KEY_ESCAPE && focus->GetFocusMode() == FM_FOCUSABLE_DEFOCUSABLE)
     {
         SetFocusElement(nullptr);
@@ -532,12 +553,25 @@ void UI::HandleMouseWheel(StringHash, VariantMap& eventData)
 
 void UI::HandleKeyDown(StringHash, VariantMap& eventData)
 {
+    // The UI hears keys before the application does; what the key does to the focus (Escape ends the
+    // editing of a field) must not hide from the application's handlers that a field had the focus.
+    keyEventData_ = nullptr;
+    keyFocus_ = focusElement_;
+    keySender_ = GetContext() ? GetContext()->GetEventSender() : nullptr;
+    key_ = eventData[KeyDown::P_KEY].GetInt();
+    keyEventData_ = &eventData;
     ProcessKey(eventData[KeyDown::P_KEY].GetInt(), eventData[KeyDown::P_BUTTONS].GetInt(),
         eventData[KeyDown::P_QUALIFIERS].GetInt());
 }
 
+void UI::HandleKeyUp(StringHash, VariantMap&)
+{
+    keyEventData_ = nullptr;
+}
+
 void UI::HandleTextInput(StringHash, VariantMap& eventData)
 {
+    keyEventData_ = nullptr;
     ProcessTextInput(eventData[TextInput::P_TEXT].GetString());
 }
 

@@ -99,10 +99,20 @@ private:
     void UpdateElements(UIElement* element, float timeStep);
     void UpdateHover();
     bool InitializeRendering();
+    /// Whether the "KeyDown" whose focus is held is the event being sent now.
+    bool IsKeyFocusHeld() const;
+    void HandleKeyUp(StringHash eventType, VariantMap& eventData);
 
     SharedPtr<UIElement> rootElement_;
     SharedPtr<Cursor> cursor_;
     WeakPtr<UIElement> focusElement_;
+    /// The focus as the application's own "KeyDown" handlers see it while the key is still being sent:
+    /// the element focused when the key came, even if the UI's handling of the key moved the focus.
+    WeakPtr<UIElement> keyFocus_;
+    Object* keySender_{};
+    const VariantMap* keyEventData_{};
+    int key_{};
+    bool processingKey_{};
     WeakPtr<UIElement> clickElement_;
     WeakPtr<UIElement> dragElement_;
     WeakPtr<UIElement> hoverElement_;

@@ -361,3 +361,63 @@ TEST_F(RenderSceneTest, SkyStaysBehindTheSceneAndDebugLinesAreDrawn)
 }
 
 }
+
+TEST_F(RenderSceneTest, InstancedDrawingGivesTheSamePicture)
+{
+    SharedPtr<Material> white = MakeMaterial("Techniques/NoTexture.xml", Color::WHITE);
+    SharedPtr<Material> green = MakeMaterial("Techniques/NoTexture.xml", Color(0.2f, 0.8f, 0.2f));
+    AddModel(CreatePlaneModel(context_), Vector3::ZERO, Vector3(40, 1, 40), white);
+    std::vector<StaticModel*> boxes;
+    for (int i = 0; i < 9; ++i)
+    {
+        StaticModel* box = AddModel(box_, Vector3((i % 3 - 1) * 4.0f, 1.0f + (i % 2) * 0.5f, (i / 3 - 1) * 4.0f),
+            Vector3::ONE, i % 2 ? white : green);
+        box->SetCastShadows(true);
+        box->GetNode()->SetRotation(Quaternion(0.0f, i * 20.0f, 0.0f));
+        boxes.push_back(box);
+    }
+    AddDirectionalLight(Vector3(1, -1, 0.5f), true);
+    cameraNode_->SetPosition(Vector3(0, 20, -6));
+    cameraNode_->SetRotation(Quaternion(70.0f, 0.0f, 0.0f));
+
+    auto compare = [](Image& lhs, Image& rhs) {
+        int differing = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+        {
+            for (int x = 0; x < WIDTH; ++x)
+            {
+                Color a = lhs.GetPixel(x, y);
+                Color b = rhs.GetPixel(x, y);
+                if (Abs(a.r_ - b.r_) > 2.0f / 255.0f || Abs(a.g_ - b.g_) > 2.0f / 255.0f || Abs(a.b_ - b.b_) > 2.0f / 255.0f)
+                    ++differing;
+            }
+        }
+        return differing;
+    };
+
+    renderer_->SetDynamicInstancing(true);
+    SharedPtr<Image> instanced = RenderFrame();
+    unsigned instancedDraws = renderer_->GetNumBatches();
+    renderer_->SetDynamicInstancing(false);
+    SharedPtr<Image> single = RenderFrame();
+    unsigned singleDraws = renderer_->GetNumBatches();
+    // Equal boxes become one draw per material and pass, shadow splits included.
+    EXPECT_LT(instancedDraws, singleDraws);
+    EXPECT_LE(compare(*instanced, *single), WIDTH * HEIGHT / 1000);
+    // The boxes' shadows reach the plane.
+    EXPECT_LT(PixelAt(*instanced, Vector3(1.2f, 0, 0)).r_, PixelAt(*instanced, Vector3(-6, 0, -8)).r_ - 0.2f);
+
+    // A box given another material leaves its group and shows that material at once.
+    SharedPtr<Material> red = MakeMaterial("Techniques/NoTexture.xml", Color(1.0f, 0.0f, 0.0f));
+    boxes[4]->SetMaterial(red);
+    renderer_->SetDynamicInstancing(true);
+    instanced = RenderFrame();
+    Color changed = PixelAt(*instanced, boxes[4]->GetNode()->GetWorldPosition() + Vector3(0, 0.5f, 0));
+    EXPECT_GT(changed.r_, 0.3f);
+    EXPECT_LT(changed.g_, 0.05f);
+    Color neighbour = PixelAt(*instanced, boxes[2]->GetNode()->GetWorldPosition() + Vector3(0, 0.5f, 0));
+    EXPECT_GT(neighbour.g_, neighbour.r_);
+    renderer_->SetDynamicInstancing(false);
+    single = RenderFrame();
+    EXPECT_LE(compare(*instanced, *single), WIDTH * HEIGHT / 1000);
+}

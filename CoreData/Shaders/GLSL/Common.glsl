@@ -13,6 +13,24 @@ uniform vec4 cAmbientColor;
 uniform vec4 cFogColor;
 uniform vec2 cFogParams;
 
+#ifdef COMPILEVS
+#ifdef INSTANCED
+// Rows of each instance's world transform, from the renderer's instance buffer.
+in vec4 iInstanceMatrix1;
+in vec4 iInstanceMatrix2;
+in vec4 iInstanceMatrix3;
+#endif
+
+mat4 GetModelMatrix()
+{
+#ifdef INSTANCED
+    return transpose(mat4(iInstanceMatrix1, iInstanceMatrix2, iInstanceMatrix3, vec4(0.0, 0.0, 0.0, 1.0)));
+#else
+    return cModel;
+#endif
+}
+#endif
+
 vec2 GetTexCoord(vec2 texCoord)
 {
     return vec2(dot(texCoord, cUOffset.xy) + cUOffset.w, dot(texCoord, cVOffset.xy) + cVOffset.w);

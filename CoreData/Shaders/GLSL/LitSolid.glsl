@@ -14,7 +14,7 @@ void main()
 {
     vec4 worldPos = SurfaceVertex();
     vWorldPos = worldPos.xyz;
-    vNormal = mat3(cModel) * iNormal;
+    vNormal = mat3(GetModelMatrix()) * iNormal;
 }
 #endif
 

@@ -13,7 +13,7 @@ out float vDepth;
 // Places the vertex and passes on texture coordinate, colour and view depth; returns the world position.
 vec4 SurfaceVertex()
 {
-    vec4 worldPos = cModel * vec4(iPos, 1.0);
+    vec4 worldPos = GetModelMatrix() * vec4(iPos, 1.0);
     vTexCoord = GetTexCoord(iTexCoord);
 #ifdef VERTEXCOLOR
     vColor = iColor;
