@@ -93,7 +93,8 @@ SharedPtr<Model> MakeBoxModel(Context* context)
     return model;
 }
 
-void AddTemplate(Brimlok& app, const char* id, float mass, float scale, bool sphere, bool withModel = true)
+void AddTemplate(Brimlok& app, const char* id, float mass, float scale, bool sphere, bool kinematic,
+    bool withModel = true)
 {
     std::unique_ptr<EngineDef> def(new EngineDef());
     def->id = id;
@@ -103,6 +104,7 @@ void AddTemplate(Brimlok& app, const char* id, float mass, float scale, bool sph
     {
         def->rigidbody = true;
         def->mass = mass;
+        def->kinematik = kinematic;
         def->collision = true;
         def->collisionshape = sphere ? "sphere" : "box";
     }
@@ -140,16 +142,18 @@ void AddGun(const char* id, const char* shot, float speed, const Vector3& direct
 /// The definitions of the frame: what the battle's own content has, reduced to the parts that cost.
 void Define(Brimlok& app)
 {
-    AddTemplate(app, "eship", 1.0f, 1.0f, false);
-    AddTemplate(app, "turret", 1.0f, 1.0f, false);
-    AddTemplate(app, "eshot", 0.1f, 0.3f, true);
-    AddTemplate(app, "pshot", 0.1f, 0.3f, true);
-    AddTemplate(app, "wall", 0.0f, 1.0f, false);
-    AddTemplate(app, "rubble", 1.0f, 0.6f, false);
-    AddTemplate(app, "trace01", -1.0f, 1.0f, false, false);
-    AddTemplate(app, "piece01", -1.0f, 0.3f, false);
-    AddTemplate(app, "piece02", -1.0f, 0.3f, false);
-    AddTemplate(app, "expl01", -1.0f, 0.5f, false);
+    // As in the game's templates: the rules move ships and shots, so their bodies are kinematic;
+    // walls are static and loose rubble is simulated.
+    AddTemplate(app, "eship", 1.0f, 1.0f, false, true);
+    AddTemplate(app, "turret", 1.0f, 1.0f, false, true);
+    AddTemplate(app, "eshot", 0.1f, 0.3f, true, true);
+    AddTemplate(app, "pshot", 0.1f, 0.3f, true, true);
+    AddTemplate(app, "wall", 0.0f, 1.0f, false, false);
+    AddTemplate(app, "rubble", 1.0f, 0.6f, false, false);
+    AddTemplate(app, "trace01", -1.0f, 1.0f, false, false, false);
+    AddTemplate(app, "piece01", -1.0f, 0.3f, false, false);
+    AddTemplate(app, "piece02", -1.0f, 0.3f, false, false);
+    AddTemplate(app, "expl01", -1.0f, 0.5f, false, false);
 
     AddGun("egun", "eshot", 20.0f, Vector3(0.0f, 0.0f, -1.0f), 1.0f, 1.5f);
     AddGun("pgun", "pshot", 25.0f, Vector3(0.0f, 0.0f, 1.0f), 0.4f, 0.6f);
@@ -240,6 +244,7 @@ public:
     void Step(float timeStep) { world_.stepSimulation(timeStep, 0, timeStep); }
 
     int Bodies() const { return world_.getNumCollisionObjects(); }
+    int Pairs() { return world_.getPairCache()->getNumOverlappingPairs(); }
 
 private:
     struct Entry
@@ -262,13 +267,15 @@ struct Figures
     int placed = 0;
     double units = 0.0;
     double bodies = 0.0;
+    double broadphasePairs = 0.0;
     double rules = 0.0;
+    double sweep = 0.0;
     double engine = 0.0;
     double raw = 0.0;
     double contacts = 0.0;
 };
 
-void Place(Brimlok& app, SceneBattle& battle, Scene& world, int count)
+void Place(Brimlok& app, SceneBattle& battle, Scene& world, PhysicsWorld& physics, int count)
 {
     // Columns 2.4 apart across the field, rows toward the far edge, formations stacked in height.
     const int columns = 30;
@@ -297,6 +304,10 @@ void Place(Brimlok& app, SceneBattle& battle, Scene& world, int count)
                 if (unit->type == "trace")
                     unit->spin = Vector3(0.0f, 2.0f, 1.0f);
                 battle.units.Add(std::move(unit));
+                // Every unit is built where its template puts it, the origin, before it is moved;
+                // a physics step now and then keeps the broadphase from seeing them all there at once.
+                if (placed % 32 == 31)
+                    physics.Update(frameStep);
             }
         }
     }
@@ -322,7 +333,7 @@ Figures Measure(int count)
     app->viewportScene = &world;
     battle.lastTimeStep = frameStep;
 
-    Place(*app, battle, world, count);
+    Place(*app, battle, world, *physics, count);
 
     RawMirror raw;
     Figures figures;
@@ -337,6 +348,7 @@ Figures Measure(int count)
 
         const Clock::time_point t0 = Clock::now();
         battle.units.UpdateAll(frameStep, frameStep, 2);
+        const Clock::time_point tUpdated = Clock::now();
         battle.units.Sweep();
         const Clock::time_point t1 = Clock::now();
 
@@ -358,7 +370,9 @@ Figures Measure(int count)
         {
             figures.units += static_cast<double>(units);
             figures.bodies += raw.Bodies();
+            figures.broadphasePairs += raw.Pairs();
             figures.rules += Seconds(t0, t1);
+            figures.sweep += Seconds(tUpdated, t1);
             figures.raw += Seconds(t2, t3);
             figures.engine += Seconds(t3, t4);
         }
@@ -368,7 +382,9 @@ Figures Measure(int count)
     figures.contacts = static_cast<double>(touching) / measuredFrames;
     figures.units /= measuredFrames;
     figures.bodies /= measuredFrames;
+    figures.broadphasePairs /= measuredFrames;
     figures.rules /= measuredFrames;
+    figures.sweep /= measuredFrames;
     figures.raw /= measuredFrames;
     figures.engine /= measuredFrames;
 
@@ -392,16 +408,16 @@ int main(int argc, char** argv)
         counts = {100, 1000, 5000};
     std::printf("One battle frame (%.4f s), averages of %d frames after %d frames of warm-up\n", frameStep,
         measuredFrames, warmFrames);
-    std::printf("%6s %7s %7s %8s | %11s %10s | %10s %10s %10s | %6s\n", "placed", "units", "bodies", "pairs",
-        "rules/frame", "rules/unit", "physics", "raw bullet", "phys/body", "ratio");
+    std::printf("%6s %6s %6s %7s %7s | %11s %11s %10s | %10s %10s %10s | %6s\n", "placed", "units", "bodies",
+        "bpairs", "touches", "rules/frame", "of it sweep", "rules/unit", "physics", "raw bullet", "phys/body", "ratio");
     std::vector<Figures> all;
     for (int count : counts)
     {
         Figures f = Measure(count);
         all.push_back(f);
-        std::printf("%6d %7.0f %7.0f %8.1f | %8.3f ms %7.3f us | %7.3f ms %7.3f ms %7.3f us | %6.3f\n", f.placed,
-            f.units, f.bodies, f.contacts, f.rules * 1e3, f.rules / f.units * 1e6, f.engine * 1e3, f.raw * 1e3, f.engine / f.bodies * 1e6,
-            f.engine / f.raw);
+        std::printf("%6d %6.0f %6.0f %7.0f %7.1f | %8.3f ms %8.3f ms %7.3f us | %7.3f ms %7.3f ms %7.3f us | %6.3f\n",
+            f.placed, f.units, f.bodies, f.broadphasePairs, f.contacts, f.rules * 1e3, f.sweep * 1e3,
+            f.rules / f.units * 1e6, f.engine * 1e3, f.raw * 1e3, f.engine / f.bodies * 1e6, f.engine / f.raw);
         std::fflush(stdout);
     }
     const double perUnitSmall = all.front().rules / all.front().units;
