@@ -122,19 +122,8 @@ void StaticModel::ProcessRayQuery(const RayOctreeQuery& query, std::vector<RayQu
     ProcessGeometryRayQuery(query, results, node->GetWorldTransform(), M_MAX_UNSIGNED);
 }
 
-void StaticModel::ProcessGeometryRayQuery(const RayOctreeQuery& query, std::vector<RayQueryResult>& results,
-    const Matrix3x4& transform, unsigned instanceIndex)
+int StaticModel::CollectRayCrossings(const Ray& localRay, std::vector<std::pair<GeometryRayHit, unsigned>>& hits) const
 {
-    Matrix3x4 inverse = transform.Inverse();
-    Ray localRay = query.ray_.Transformed(inverse);
-    if (localRay.HitDistance(boundingBox_) == M_INFINITY)
-        return;
-
-    // The model is taken as a solid that may be built of overlapping closed parts: the ray hits it where
-    // it first enters it from outside. Along the ray, front faces enter a part and back faces leave one;
-    // the parts the ray starts in are those it leaves more often than it enters. So a ray starting inside
-    // the model passes the faces within it, and an open surface is hit on its front only.
-    std::vector<std::pair<GeometryRayHit, unsigned>> hits;
     std::vector<GeometryRayHit> geometryHits;
     for (unsigned i = 0; i < geometries_.size(); ++i)
     {
@@ -166,7 +155,30 @@ void StaticModel::ProcessGeometryRayQuery(const RayOctreeQuery& query, std::vect
     int depth = 0;
     for (const auto& entry : hits)
         depth += entry.first.front_ ? -1 : 1;
-    depth = Max(depth, 0);
+    return Max(depth, 0);
+}
+
+void StaticModel::ProcessGeometryRayQuery(const RayOctreeQuery& query, std::vector<RayQueryResult>& results,
+    const Matrix3x4& transform, unsigned instanceIndex)
+{
+    Matrix3x4 inverse = transform.Inverse();
+    Ray localRay = query.ray_.Transformed(inverse);
+    if (localRay.HitDistance(boundingBox_) == M_INFINITY)
+        return;
+
+    // The model is taken as a solid that may be built of overlapping closed parts: the ray hits it where
+    // it first enters it from outside. Along the ray, front faces enter a part and back faces leave one;
+    // the parts the ray starts in are those it leaves more often than it enters. So a ray starting inside
+    // the model passes the faces within it, and an open surface is hit on its front only.
+    std::vector<std::pair<GeometryRayHit, unsigned>> hits;
+    int depth = CollectRayCrossings(localRay, hits);
+    // An open surface that the ray crosses from behind would count as a part the ray starts in. A part that
+    // really holds the start is left along the opposite ray as well, so the smaller count of the two holds.
+    if (depth > 0)
+    {
+        std::vector<std::pair<GeometryRayHit, unsigned>> behind;
+        depth = Min(depth, CollectRayCrossings(Ray(localRay.origin_, -localRay.direction_), behind));
+    }
 
     RayQueryResult best;
     for (const auto& entry : hits)

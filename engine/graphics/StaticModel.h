@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/graphics/Drawable.h"
+#include "engine/graphics/Geometry.h"
+
+#include <utility>
+#include <vector>
 
 namespace Urho3D
 {
@@ -42,6 +46,9 @@ protected:
     /// Ray hits on geometries, given the transform their vertices are in.
     void ProcessGeometryRayQuery(const RayOctreeQuery& query, std::vector<RayQueryResult>& results,
         const Matrix3x4& transform, unsigned instanceIndex);
+    /// Every crossing of the ray with the model's faces, nearest first; returns how many parts the ray
+    /// leaves more often than it enters.
+    int CollectRayCrossings(const Ray& localRay, std::vector<std::pair<GeometryRayHit, unsigned>>& hits) const;
     /// Geometry of a batch at a LOD distance.
     void SelectLodLevels(float distance);
 

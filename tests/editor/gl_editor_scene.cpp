@@ -163,10 +163,10 @@ TEST_F(EditorTest, TypingIntoAFieldNeitherFliesNorUsesEditorKeys)
     ReleaseKey(SDLK_LCTRL);
     EXPECT_FALSE(editor->materialWindow->IsVisible());
 
-    // Escape reaches the base keys: the field gives up its focus and the program goes on.
+    // While a field is edited Escape is not the editor's: it goes on to the base keys, which end the program.
     PressKey(SDLK_ESCAPE);
     EXPECT_EQ(nullptr, ui->GetFocusElement());
-    EXPECT_FALSE(app->GetEngine()->IsExiting());
+    EXPECT_TRUE(app->GetEngine()->IsExiting());
 }
 
 TEST_F(EditorTest, EscapeIsConsumedAndCtrlBTogglesTheMaterialWindow)

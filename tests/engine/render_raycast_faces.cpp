@@ -85,6 +85,23 @@ TEST_F(RaycastFacesTest, RayFromInsideAClosedBoxHitsNothingOfIt)
     }
 }
 
+TEST_F(RaycastFacesTest, AnOpenFinBehindAModelDoesNotHideItsOutside)
+{
+    // A closed box with a single fin below it that faces down, away from a ray cast from above: the ray
+    // leaves the fin from behind, which must not count as starting inside the model.
+    SharedPtr<Model> model = CreateQuadsModel(context_,
+        {{Vector3(0.5f, 0, 0), Vector3::RIGHT}, {Vector3(-0.5f, 0, 0), Vector3::LEFT}, {Vector3(0, 0.5f, 0), Vector3::UP},
+            {Vector3(0, -0.5f, 0), Vector3::DOWN}, {Vector3(0, 0, 0.5f), Vector3::FORWARD},
+            {Vector3(0, 0, -0.5f), Vector3::BACK}, {Vector3(0, -0.8f, 0), Vector3::DOWN}},
+        0.5f);
+    Add(model, Vector3::ZERO);
+    std::vector<RayQueryResult> hits = Cast(Ray(Vector3(0, 10, 0), Vector3::DOWN), 100.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance_, 9.5f, 1e-4f);
+    // From inside the box the fin's back and the box's inside are passed.
+    EXPECT_TRUE(Cast(Ray(Vector3(0, 0, 0), Vector3::DOWN), 100.0f).empty());
+}
+
 TEST_F(RaycastFacesTest, ShipBeamStartsInFrontOfTheShipWithoutHittingIt)
 {
     auto* cache = context_->GetSubsystem<ResourceCache>();
