@@ -19,6 +19,8 @@
 #define STBI_NO_JPEG
 #define STBI_NO_HDR
 #define STBI_NO_PIC
+// Its header reader overflows a signed int on long numbers, and no data of the game is in PNM.
+#define STBI_NO_PNM
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS Urho3D::MAX_IMAGE_DIMENSION
 #include <stb_image.h>
@@ -218,15 +220,13 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& result, St
 }
 
 // The most pixels one byte of each format left to stb_image can stand for: uncompressed BMP (stb_image
-// reads no RLE bitmaps) packs 8 at one bit each, binary PNM one per byte, TGA and PSD run lengths 128
-// per packet of at least two bytes, and GIF's LZW codes a few thousand. A file declaring more than
+// reads no RLE bitmaps) packs 8 at one bit each, TGA and PSD run lengths 128 per packet of at least
+// two bytes, and GIF's LZW codes a few thousand. A file declaring more than
 // its bytes can hold is damaged, and would cost the decoding of pixels it does not have.
 long long MaxPixelsPerByte(const unsigned char* data, size_t size)
 {
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return 8;
-    if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6'))
-        return 1;
     if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
         return 4096;
     return 64;
