@@ -19,8 +19,10 @@
 #define STBI_NO_JPEG
 #define STBI_NO_HDR
 #define STBI_NO_PIC
-// Its header reader overflows a signed int on long numbers, and no data of the game is in PNM.
+// Neither is a format of the game's data, and stb_image's readers of both fail under fuzzing: PNM
+// headers overflow a signed int on long numbers, PSD's matte removal converts floats out of range.
 #define STBI_NO_PNM
+#define STBI_NO_PSD
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS Urho3D::MAX_IMAGE_DIMENSION
 #include <stb_image.h>
@@ -220,8 +222,8 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& result, St
 }
 
 // The most pixels one byte of each format left to stb_image can stand for: uncompressed BMP (stb_image
-// reads no RLE bitmaps) packs 8 at one bit each, TGA and PSD run lengths 128 per packet of at least
-// two bytes, and GIF's LZW codes a few thousand. A file declaring more than
+// reads no RLE bitmaps) packs 8 at one bit each, TGA run lengths 128 per packet of at least two
+// bytes, and GIF's LZW codes a few thousand. A file declaring more than
 // its bytes can hold is damaged, and would cost the decoding of pixels it does not have.
 long long MaxPixelsPerByte(const unsigned char* data, size_t size)
 {
