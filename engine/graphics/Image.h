@@ -8,7 +8,7 @@
 namespace Urho3D
 {
 
-/// 8-bit pixels with 1 to 4 components, top row first. Loads png, jpg, bmp, tga, gif, psd and pnm, at
+/// 8-bit pixels with 1 to 4 components, top row first. Loads png, jpg, bmp, tga and gif, at
 /// most MAX_IMAGE_DIMENSION pixels on a side.
 class Image : public Resource
 {

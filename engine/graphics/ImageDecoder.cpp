@@ -19,6 +19,10 @@
 #define STBI_NO_JPEG
 #define STBI_NO_HDR
 #define STBI_NO_PIC
+// Neither is a format of the game's data, and stb_image's readers of both fail under fuzzing: PNM
+// headers overflow a signed int on long numbers, PSD's matte removal converts floats out of range.
+#define STBI_NO_PNM
+#define STBI_NO_PSD
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS Urho3D::MAX_IMAGE_DIMENSION
 #include <stb_image.h>
@@ -217,10 +221,18 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& result, St
     return true;
 }
 
-// None of the formats left to stb_image packs more than a few thousand pixels into a byte (GIF's
-// LZW comes closest); a file that claims more is damaged, and would cost the decoding of pixels it
-// does not have.
-const long long MAX_PIXELS_PER_BYTE = 4096;
+// The most pixels one byte of each format left to stb_image can stand for: uncompressed BMP (stb_image
+// reads no RLE bitmaps) packs 8 at one bit each, TGA run lengths 128 per packet of at least two
+// bytes, and GIF's LZW codes a few thousand. A file declaring more than
+// its bytes can hold is damaged, and would cost the decoding of pixels it does not have.
+long long MaxPixelsPerByte(const unsigned char* data, size_t size)
+{
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return 8;
+    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+        return 4096;
+    return 64;
+}
 
 bool DecodeWithStb(const unsigned char* data, size_t size, DecodedImage& result, String& error)
 {
@@ -239,7 +251,7 @@ bool DecodeWithStb(const unsigned char* data, size_t size, DecodedImage& result,
     }
     if (!DimensionsAllowed(width, height, error))
         return false;
-    if (static_cast<long long>(width) * height > static_cast<long long>(size) * MAX_PIXELS_PER_BYTE)
+    if (static_cast<long long>(width) * height > static_cast<long long>(size) * MaxPixelsPerByte(data, size))
     {
         error = "file too short for an image of " + String(width) + "x" + String(height);
         return false;

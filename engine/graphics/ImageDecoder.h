@@ -30,7 +30,7 @@ struct DecodedImage
     unsigned components_{};
 };
 
-/// Decodes PNG (libpng), JPEG (libjpeg-turbo), BMP, TGA, GIF (first frame), PSD and PNM (stb_image),
+/// Decodes PNG (libpng), JPEG (libjpeg-turbo), BMP, TGA and GIF (first frame; stb_image),
 /// recognised by their contents. False with the reason in error; then result holds no pixels.
 bool DecodeImage(const unsigned char* data, size_t size, DecodedImage& result, String& error);
 

@@ -98,8 +98,8 @@ protected:
 TEST_F(LoaderLimitsTest, EveryImageFormatDecodesToThePixelsOfItsSource)
 {
     // All seeds were written from one 16x12 picture: red at the top, blue at the bottom, a yellow dot.
-    // The writer of the TGA, PNM and PSD seeds stores them in its own way (row order, colour space,
-    // layers), so only their size is compared; stb_image is the reference for those formats.
+    // The writer of the TGA seeds stores their rows in its own order, so only their size is compared;
+    // stb_image is the reference for that format.
     struct Case
     {
         const char* file;
@@ -111,8 +111,7 @@ TEST_F(LoaderLimitsTest, EveryImageFormatDecodesToThePixelsOfItsSource)
         {"gray.jpg", 1, true}, {"interlaced.png", 3, false}, {"deep16.png", 3, false}, {"palette.png", 3, true},
         {"grayalpha.png", 2, false}, {"rgb24.bmp", 3, false}, {"rgba32.bmp", 4, false}, {"palette8.bmp", 3, true},
         {"rgb.tga", 3, false, false}, {"rle.tga", 3, true, false}, {"rgba.tga", 4, false, false},
-        {"frame.gif", 4, true}, {"rgb.ppm", 3, false, false}, {"gray.pgm", 1, false, false},
-        {"psd.psd", 3, false, false}};
+        {"frame.gif", 4, true}};
     SharedPtr<Image> reference = LoadImage(ReadBytes(SOURCE_DIR "/tests/fuzz/seeds/image/interlaced.png"));
     ASSERT_TRUE(reference);
     for (const Case& c : cases)
@@ -140,7 +139,8 @@ TEST_F(LoaderLimitsTest, EveryImageFormatDecodesToThePixelsOfItsSource)
 TEST_F(LoaderLimitsTest, ImagesBeyondTheTextureLimitOrTheirFileAreRefusedWithOneLine)
 {
     const char* refused[] = {"bmp-header-1gib", "bmp-header-beyond-texture-size", "png-header-huge-truncated",
-        "jpeg-header-huge-no-data", "tga-header-huge", "jpeg-9-bytes"};
+        "jpeg-header-huge-no-data", "tga-header-huge", "jpeg-9-bytes", "pnm-header-integer-overflow",
+        "psd-matte-float-to-byte-overflow"};
     for (const char* file : refused)
     {
         SCOPED_TRACE(file);
