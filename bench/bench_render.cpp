@@ -49,6 +49,10 @@ std::atomic<unsigned long long> allocations{0};
 }
 
 // Every allocation of the program is counted, to show what one frame of an unchanged scene allocates.
+// GCC cannot see that these operators pair malloc with free themselves and warns at every inlined delete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
     ++allocations;
