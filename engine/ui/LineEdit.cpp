@@ -132,7 +132,10 @@ void LineEdit::UpdateCursor()
         scroll_ = cursorX;
     scroll_ = std::max(scroll_, 0);
     const int rowHeight = std::max(text_->GetRowHeight(), 1);
-    const int textY = border.top_ + std::max((GetHeight() - border.top_ - border.bottom_ - rowHeight) / 2, 0);
+    // A row taller than the space inside the border is centred on the whole field instead, so that
+    // what hangs lowest (an underscore) is not pushed past its bottom edge.
+    const int innerHeight = GetHeight() - border.top_ - border.bottom_;
+    const int textY = rowHeight <= innerHeight ? border.top_ + (innerHeight - rowHeight) / 2 : (GetHeight() - rowHeight) / 2;
     text_->SetPosition(border.left_ - scroll_, textY);
     cursor_->SetSize(cursor_->GetWidth() > 0 ? cursor_->GetWidth() : 2, rowHeight);
     cursor_->SetPosition(border.left_ - scroll_ + cursorX, textY);

@@ -189,3 +189,27 @@ TEST_F(UITest, EngineModuleMakesNoConsoleHeadless)
     EXPECT_NE(context_->CreateObject(StringHash("Window")), nullptr);
     EXPECT_NE(context_->CreateObject(StringHash("ListView")), nullptr);
 }
+
+TEST_F(UITest, LineEditKeepsItsLowestRowInsideTheField)
+{
+    // A row taller than the room inside the border is centred on the field, so that an underscore,
+    // drawn at the very bottom of the row, stays visible.
+    SharedPtr<LineEdit> edit(new LineEdit(context_));
+    Text* text = edit->GetTextElement();
+    ASSERT_TRUE(text->SetFont("Fonts/DejaVuSans.ttf", 11));
+    edit->SetText("a_b");
+    for (int height : {16, 20, 30})
+    {
+        SCOPED_TRACE(height);
+        edit->SetSize(120, height);
+        const int row = text->GetRowHeight();
+        const int top = text->GetPosition().y_;
+        if (row + 4 <= height)
+        {
+            EXPECT_GE(top, 2);
+            EXPECT_LE(top + row, height - 2);
+        }
+        else
+            EXPECT_EQ(top, (height - row) / 2);
+    }
+}
