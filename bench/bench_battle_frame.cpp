@@ -420,6 +420,14 @@ int main(int argc, char** argv)
             f.rules / f.units * 1e6, f.engine * 1e3, f.raw * 1e3, f.engine / f.bodies * 1e6, f.engine / f.raw);
         std::fflush(stdout);
     }
+    for (const Figures& f : all)
+    {
+        if (f.units <= 0.0)
+        {
+            std::fprintf(stderr, "no units were placed for %d map entries\n", f.placed);
+            return 1;
+        }
+    }
     const double perUnitSmall = all.front().rules / all.front().units;
     const double perUnitLarge = all.back().rules / all.back().units;
     double worstRules = 0.0;
@@ -430,7 +438,8 @@ int main(int argc, char** argv)
         worstPhysics = std::max(worstPhysics, f.engine / f.raw);
     }
     std::printf("\nrules per unit, worst: %.3f us (target at most 1 us)\n", worstRules);
-    std::printf("rules per unit at 5000 / at 100: %.2f (target at most 1.5)\n", perUnitLarge / perUnitSmall);
+    std::printf("rules per unit at %d / at %d: %.2f (target at most 1.5)\n", all.back().placed, all.front().placed,
+        perUnitLarge / perUnitSmall);
     std::printf("physics step with events / raw Bullet step, worst: %.2f (target at most 1.3)\n", worstPhysics);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,5 +202,12 @@ void BM_EditorMapSave(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_EditorMapLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EditorMapSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Two seconds each for steady figures; the test run's quick mode only checks that both work.
+static double MinTimeSeconds()
+{
+    const char* quick = std::getenv("TOLLARVIK_BENCH_QUICK");
+    return quick && *quick ? 0.01 : 2.0;
+}
+
+BENCHMARK(BM_EditorMapLoad)->Unit(benchmark::kMillisecond)->MinTime(MinTimeSeconds());
+BENCHMARK(BM_EditorMapSave)->Unit(benchmark::kMillisecond)->MinTime(MinTimeSeconds());

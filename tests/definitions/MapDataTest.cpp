@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,10 +270,32 @@ TEST_F(MapDataTest, FailedSaveLeavesFilesAlone)
     EXPECT_FALSE(map.Save(path));
     EXPECT_EQ("old map", ReadWholeFile(path));
 
-    // A write-protected map stays as it is.
+    // A write that runs out of room half-way (here a file-size limit, which holds for root too, as a
+    // full disk does) fails the save and leaves the earlier map byte for byte.
+    const std::string full = dir.Write("full.xml", "old full map");
+    {
+        rlimit saved{};
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+        const bool written = map.Save(full);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_EQ("old full map", ReadWholeFile(full));
+    EXPECT_FALSE(std::filesystem::exists(full + ".saving"));
+
+    // A folder in the path that is a file fails for every user.
+    EXPECT_FALSE(map.Save(full + "/map.xml"));
+    EXPECT_EQ("old full map", ReadWholeFile(full));
+
+    // A write-protected map stays as it is; root may write anything, so only other users see this.
     const std::string locked = dir.Write("locked.xml", "locked map");
     ::chmod(locked.c_str(), 0444);
-    if (::access(locked.c_str(), W_OK) != 0)
+    if (::geteuid() != 0)
     {
         EXPECT_FALSE(map.Save(locked));
         EXPECT_EQ("locked map", ReadWholeFile(locked));

@@ -323,8 +323,8 @@ TEST(AudioDevice, TheDeviceCallbackPlaysSoundsInRealTime)
     Audio* audio = new Audio(context);
     context->RegisterSubsystem(audio);
     ASSERT_TRUE(audio->SetMode(50, 22050, true, true));
-    if (!audio->HasDevice())
-        GTEST_SKIP() << "SDL has no dummy audio driver here";
+    // SDL always has its dummy driver, so a device that does not open is a fault, not a missing sound card.
+    ASSERT_TRUE(audio->HasDevice()) << "the dummy audio device did not open";
 
     SharedPtr<Scene> scene(new Scene(context));
     SoundSource* source = scene->CreateComponent<SoundSource>();

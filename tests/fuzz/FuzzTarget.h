@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 /// One loader driven with arbitrary bytes. Returns 0, as libFuzzer wants.
@@ -40,4 +42,28 @@ struct FuzzTargetRegistration
     static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size);                     \
     static const FuzzTargetRegistration fuzzTargetRegistration_##name(#name, FuzzTarget_##name);  \
     static int FuzzTarget_##name(const std::uint8_t* data, std::size_t size)
+#endif
+
+/// A property of the loader that must hold for every input, beyond not crashing. A broken one is a
+/// finding: the fuzzer stops on it as on a crash, and the replay of saved inputs fails.
+#ifdef TOLLARVIK_FUZZ_MAIN
+#define FUZZ_CHECK(condition)                                                                      \
+    do                                                                                             \
+    {                                                                                              \
+        if (!(condition))                                                                          \
+        {                                                                                          \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+#else
+#define FUZZ_CHECK(condition)                                                                      \
+    do                                                                                             \
+    {                                                                                              \
+        if (!(condition))                                                                          \
+        {                                                                                          \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            return 1;                                                                              \
+        }                                                                                          \
+    } while (false)
 #endif
