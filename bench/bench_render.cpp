@@ -49,6 +49,9 @@ std::atomic<unsigned long long> allocations{0};
 }
 
 // Every allocation of the program is counted, to show what one frame of an unchanged scene allocates.
+// Under AddressSanitizer the sanitizer's own allocator must stay in charge (libraries then pair its
+// operator new with our free), so the count reads 0 there.
+#if !defined(__SANITIZE_ADDRESS__)
 // GCC cannot see that these operators pair malloc with free themselves and warns at every inlined delete.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -71,6 +74,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace
 {
