@@ -144,8 +144,9 @@ TEST_F(EditorMaterialTest, CreatedMaterialIsAppliedSavedAndLoadedBack)
     EXPECT_EQ("0 1 0 0", MaterialFieldText("VOffset"));
     Material* created = Preview()->GetMaterial(0);
     ASSERT_NE(nullptr, created);
-    // The fields wait for "ApplyMat".
-    EXPECT_EQ(nullptr, created->GetTechnique(0));
+    // The fields wait for "ApplyMat"; until then the material has the engine's plain technique.
+    ASSERT_NE(nullptr, created->GetTechnique(0));
+    EXPECT_EQ("Techniques/NoTexture.xml", created->GetTechnique(0)->GetName());
 
     SetMaterialField("TechName", "Techniques/Diff.xml");
     SetMaterialField("MatDiffColor", "0.5 0.25 1 1");
