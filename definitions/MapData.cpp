@@ -10,6 +10,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -46,6 +47,18 @@ std::string FixedText(const Color& c)
 {
     const float values[] = {c.r_, c.g_, c.b_, c.a_};
     return FixedText(values, 4);
+}
+
+// "nan" and "inf" read as numbers, but an object at no real place would hold the battle's spawning
+// up for good: such an entry is one that cannot be read.
+bool Finite(const Vector3& v)
+{
+    return !v.IsNaN() && !v.IsInf();
+}
+
+bool Finite(const Color& c)
+{
+    return std::isfinite(c.r_) && std::isfinite(c.g_) && std::isfinite(c.b_) && std::isfinite(c.a_);
 }
 
 bool ReadObject(const pt::ptree& entry, MapObject& object)
@@ -88,7 +101,8 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
                 return false;
         }
     }
-    return true;
+    return Finite(object.pos) && Finite(object.rot) && Finite(object.scale) && Finite(object.color) &&
+        Finite(object.color2) && std::isfinite(object.life);
 }
 
 bool ReadLight(const pt::ptree& entry, MapLight& light)
@@ -109,7 +123,7 @@ bool ReadLight(const pt::ptree& entry, MapLight& light)
                 return false;
         }
     }
-    return true;
+    return Finite(light.pos) && Finite(light.dir) && Finite(light.clr);
 }
 
 // The entry's value elements alone: the text between them is layout, which Save makes anew.
