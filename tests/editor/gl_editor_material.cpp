@@ -226,3 +226,20 @@ TEST_F(EditorMaterialTest, EmptyTechniqueGivesThePlainOneAndAChosenImageItsResou
     Choose("DiffBrowse", "UI/Icons/", "cursor_ptr.png");
     EXPECT_EQ("UI/Icons/cursor_ptr.png", MaterialFieldText("MatDiff"));
 }
+
+TEST_F(EditorMaterialTest, AParameterThatIsNoNumberIsRefused)
+{
+    Choose("ModelBrowse", "Models/", "Box.mdl");
+    ASSERT_NE(nullptr, Preview());
+    ClickElement(editor->materialWindow, "MatCreate");
+    ClickElement(editor->materialWindow, "ApplyMat");
+    Material* material = Preview()->GetMaterial(0);
+    for (const char* text : {"nan 0 0 1", "1 inf 1 1", "1 1 1 -nan"})
+    {
+        SCOPED_TRACE(text);
+        SetMaterialField("MatDiffColor", text);
+        ClickElement(editor->materialWindow, "ApplyMat");
+        EXPECT_EQ(Vector4::ONE, material->GetShaderParameter("MatDiffColor").GetVector4());
+    }
+    EXPECT_EQ(3, log->Count({"MatDiffColor", "left as it was"}));
+}
