@@ -132,10 +132,18 @@ TEST_F(EditorMapFileTest, EntriesThatCannotBePlacedAreKeptAndNamed)
     MapCommand("MapSave", "editortest_broken_again");
     EXPECT_EQ(text, ReadText(MapPath("editortest_broken_again")));
 
-    // The next map loaded brings only its own entries.
+    // The next map loaded brings only its own entries. Those of an object whose template is broken
+    // are not placed, but saved all the same.
+    app->engineDefIndex.erase("rock01");
     MapCommand("MapLoad", "map01");
+    EXPECT_EQ(31u, editor->units.unitVector.size());
+    EXPECT_EQ(1, log->Count({"map01.xml", "14 entries not placed", "\"rock01\" at z 50"}));
     MapCommand("MapSave", "editortest_broken_again");
-    EXPECT_EQ(std::string::npos, ReadText(MapPath("editortest_broken_again")).find("nosuchobject"));
+    const std::string map01 = ReadText(MapPath("editortest_broken_again"));
+    EXPECT_EQ(std::string::npos, map01.find("nosuchobject"));
+    MapData resaved;
+    ASSERT_TRUE(resaved.Load(MapPath("editortest_broken_again")));
+    EXPECT_EQ(45u, resaved.objects.size());
 }
 
 TEST_F(EditorMapFileTest, TheMapListIsNoMapName)
