@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <sstream>
 
 using namespace Urho3D;
@@ -140,6 +141,9 @@ MapKeptEntry KeepEntry(const std::string& name, const pt::ptree& entry)
         else if (child.first == "pos")
             kept.z = ToVector3(child.second.data().c_str()).z_;
     }
+    // One with no real depth goes after all the others.
+    if (std::isnan(kept.z))
+        kept.z = std::numeric_limits<float>::infinity();
     kept.entry = std::move(values);
     return kept;
 }

@@ -276,14 +276,10 @@ void SceneEditor::LoadMap()
     const std::string path = MapFilePath();
     if (path.empty())
         return;
-    auto loaded = std::make_unique<MapData>();
+    mapData = std::make_unique<MapData>();
     std::string error;
-    const bool read = loaded->Load(path, &error);
-    // A new document in place of the last one, as in a failed load: the kept entries of the map
-    // loaded before must not creep into the next save.
-    mapData = std::move(loaded);
     // A map that cannot be read leaves the scene as it is.
-    if (!read)
+    if (!mapData->Load(path, &error))
     {
         URHO3D_LOGERROR(String("Could not load map ") + path.c_str() + ": " + error.c_str());
         return;
@@ -306,7 +302,7 @@ void SceneEditor::ReportUnplaced(const std::string& path) const
         names += (count++ ? ", " : "") + text;
     };
     for (const auto& object : unplacedObjects)
-        name("\"" + object->id + "\" at z " + String(object->pos.z_).Std() + " (cannot be made)");
+        name("\"" + object->id + "\" at z " + String(object->pos.z_).Std() + " (no template to make it from)");
     for (const MapKeptEntry& kept : mapData->keptEntries)
     {
         if (kept.name == "object")
