@@ -105,19 +105,19 @@ TEST_F(EditorMapFileTest, EntriesThatCannotBePlacedAreKeptAndNamed)
     std::string entries = "\t<light>\n\t\t<dir>0.5 -1 0.5</dir>\n\t</light>\n";
     for (int i = 0; i < 4; ++i)
         entries += Entry("enemy02", "\t\t<pos>" + std::to_string(i) + " 0 " + std::to_string(20 + 10 * i) + "</pos>\n") + broken[i];
-    WriteMap("editortest_broken", MapText(entries));
+    WriteMap("editortest_unplaceable", MapText(entries));
 
-    MapCommand("MapLoad", "editortest_broken");
+    MapCommand("MapLoad", "editortest_unplaceable");
     EXPECT_EQ(4u, editor->units.unitVector.size());
     EXPECT_EQ(1u, editor->lightNodes.size());
-    EXPECT_EQ(1, log->Count({"editortest_broken.xml", "4 entries not placed", "nosuchobject", "\"enemy01\""}));
+    EXPECT_EQ(1, log->Count({"editortest_unplaceable.xml", "4 entries not placed", "nosuchobject", "\"enemy01\""}));
 
-    MapCommand("MapSave", "editortest_broken_saved");
-    const std::string text = ReadText(MapPath("editortest_broken_saved"));
+    MapCommand("MapSave", "editortest_unplaceable_saved");
+    const std::string text = ReadText(MapPath("editortest_unplaceable_saved"));
     for (const char* kept : {"<id>nosuchobject</id>", "<group>many</group>", "<pos>3 0 nan</pos>", "<type>q</type>"})
         EXPECT_NE(std::string::npos, text.find(kept)) << kept;
     MapData saved;
-    ASSERT_TRUE(saved.Load(MapPath("editortest_broken_saved")));
+    ASSERT_TRUE(saved.Load(MapPath("editortest_unplaceable_saved")));
     ASSERT_EQ(5u, saved.objects.size());
     EXPECT_EQ(3u, saved.keptEntries.size());
     EXPECT_EQ(1u, saved.lights.size());
@@ -128,9 +128,9 @@ TEST_F(EditorMapFileTest, EntriesThatCannotBePlacedAreKeptAndNamed)
     EXPECT_LT(kept40, text.find("<pos>3.000000 0.000000 50.000000</pos>"));
 
     // Saved again unchanged, the file is the same.
-    MapCommand("MapLoad", "editortest_broken_saved");
-    MapCommand("MapSave", "editortest_broken_again");
-    EXPECT_EQ(text, ReadText(MapPath("editortest_broken_again")));
+    MapCommand("MapLoad", "editortest_unplaceable_saved");
+    MapCommand("MapSave", "editortest_unplaceable_again");
+    EXPECT_EQ(text, ReadText(MapPath("editortest_unplaceable_again")));
 
     // The next map loaded brings only its own entries. Those of an object whose template is broken
     // are not placed, but saved all the same.
@@ -138,11 +138,11 @@ TEST_F(EditorMapFileTest, EntriesThatCannotBePlacedAreKeptAndNamed)
     MapCommand("MapLoad", "map01");
     EXPECT_EQ(31u, editor->units.unitVector.size());
     EXPECT_EQ(1, log->Count({"map01.xml", "14 entries not placed", "\"rock01\" at z 50"}));
-    MapCommand("MapSave", "editortest_broken_again");
-    const std::string map01 = ReadText(MapPath("editortest_broken_again"));
+    MapCommand("MapSave", "editortest_unplaceable_again");
+    const std::string map01 = ReadText(MapPath("editortest_unplaceable_again"));
     EXPECT_EQ(std::string::npos, map01.find("nosuchobject"));
     MapData resaved;
-    ASSERT_TRUE(resaved.Load(MapPath("editortest_broken_again")));
+    ASSERT_TRUE(resaved.Load(MapPath("editortest_unplaceable_again")));
     EXPECT_EQ(45u, resaved.objects.size());
 }
 
