@@ -151,7 +151,8 @@ float Depth(const Unit& unit)
 
 void UnitList::SortByDepth()
 {
-    std::sort(unitVector.begin(), unitVector.end(), [](const std::unique_ptr<Unit>& a, const std::unique_ptr<Unit>& b) {
+    // Stable: units at the same depth keep their order, so saving a map twice writes it the same way.
+    std::stable_sort(unitVector.begin(), unitVector.end(), [](const std::unique_ptr<Unit>& a, const std::unique_ptr<Unit>& b) {
         return Depth(*a) < Depth(*b);
     });
 }

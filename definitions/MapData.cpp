@@ -4,17 +4,17 @@
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
+#include "engine/resource/ReplaceFile.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fcntl.h>
+#include <limits>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Urho3D;
 namespace pt = boost::property_tree;
@@ -48,6 +48,18 @@ std::string FixedText(const Color& c)
 {
     const float values[] = {c.r_, c.g_, c.b_, c.a_};
     return FixedText(values, 4);
+}
+
+// "nan" and "inf" read as numbers, but an object at no real place would hold the battle's spawning
+// up for good: such an entry is one that cannot be read.
+bool Finite(const Vector3& v)
+{
+    return !v.IsNaN() && !v.IsInf();
+}
+
+bool Finite(const Color& c)
+{
+    return std::isfinite(c.r_) && std::isfinite(c.g_) && std::isfinite(c.b_) && std::isfinite(c.a_);
 }
 
 bool ReadObject(const pt::ptree& entry, MapObject& object)
@@ -90,7 +102,8 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
                 return false;
         }
     }
-    return true;
+    return Finite(object.pos) && Finite(object.rot) && Finite(object.scale) && Finite(object.color) &&
+        Finite(object.color2) && std::isfinite(object.life);
 }
 
 bool ReadLight(const pt::ptree& entry, MapLight& light)
@@ -111,7 +124,39 @@ bool ReadLight(const pt::ptree& entry, MapLight& light)
                 return false;
         }
     }
-    return true;
+    return Finite(light.pos) && Finite(light.dir) && Finite(light.clr);
+}
+
+// The entry's value elements alone: the text between them is layout, which Save makes anew.
+MapKeptEntry KeepEntry(const std::string& name, const pt::ptree& entry)
+{
+    MapKeptEntry kept;
+    kept.name = name;
+    auto values = std::make_shared<pt::ptree>();
+    for (const auto& child : entry)
+    {
+        values->push_back(child);
+        if (child.first == "id")
+            kept.id = child.second.data();
+        else if (child.first == "pos")
+            kept.z = ToVector3(child.second.data().c_str()).z_;
+    }
+    // One with no real depth goes after all the others.
+    if (std::isnan(kept.z))
+        kept.z = std::numeric_limits<float>::infinity();
+    kept.entry = std::move(values);
+    return kept;
+}
+
+std::vector<const MapKeptEntry*> KeptEntriesNamed(const MapData& map, const char* name)
+{
+    std::vector<const MapKeptEntry*> entries;
+    for (const MapKeptEntry& kept : map.keptEntries)
+    {
+        if (kept.name == name && kept.entry)
+            entries.push_back(&kept);
+    }
+    return entries;
 }
 
 pt::ptree BuildDocument(const MapData& map)
@@ -130,8 +175,19 @@ pt::ptree BuildDocument(const MapData& map)
             entry.put("type", std::to_string(light->type));
         objects.add_child("light", entry);
     }
+    for (const MapKeptEntry* kept : KeptEntriesNamed(map, "light"))
+        objects.add_child("light", *kept->entry);
+
+    // Kept objects go back in depth order among the others, before the first object deeper than
+    // they are, so that the battle would meet them where the file had them.
+    std::vector<const MapKeptEntry*> keptObjects = KeptEntriesNamed(map, "object");
+    std::stable_sort(keptObjects.begin(), keptObjects.end(),
+        [](const MapKeptEntry* a, const MapKeptEntry* b) { return a->z < b->z; });
+    auto nextKept = keptObjects.begin();
     for (const auto& object : map.objects)
     {
+        for (; nextKept != keptObjects.end() && (*nextKept)->z < object->pos.z_; ++nextKept)
+            objects.add_child("object", *(*nextKept)->entry);
         pt::ptree entry;
         entry.put("id", object->id);
         if (object->group > 0)
@@ -151,103 +207,94 @@ pt::ptree BuildDocument(const MapData& map)
             entry.put("life", FixedText(&object->life, 1));
         objects.add_child("object", entry);
     }
+    for (; nextKept != keptObjects.end(); ++nextKept)
+        objects.add_child("object", *(*nextKept)->entry);
 
     pt::ptree document;
     document.add_child("objects", objects);
     return document;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
-// The map reaches `path` by a rename once it is completely on disk, so a save that fails half-way
-// (full disk, killed process, power loss) cannot cost the designer the map saved before.
-bool ReplaceFile(const std::string& path, const std::string& text)
-{
-    // A write-protected map stays protected, even though the rename could replace it.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        return false;
-
-    const std::string temporary = path + ".saving";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-}
-
-bool MapData::Load(const std::string& path)
+bool MapData::Load(const std::string& path, std::string* error)
 {
     pt::ptree tree;
     const pt::ptree* entries = nullptr;
     try
     {
         ReadGameXml(path, tree);
-        entries = &tree.get_child("objects");
     }
-    catch (const std::exception&)
+    catch (const pt::xml_parser_error& parseError)
     {
+        if (error)
+            *error = parseError.message();
+        return false;
+    }
+    catch (const std::exception& other)
+    {
+        if (error)
+            *error = other.what();
+        return false;
+    }
+    entries = tree.get_child_optional("objects").get_ptr();
+    if (!entries)
+    {
+        if (error)
+            *error = "no top-level \"objects\" element";
         return false;
     }
 
     for (const auto& child : *entries)
     {
+        bool read = true;
         try
         {
             if (child.first == "object")
             {
                 auto object = std::make_unique<MapObject>();
-                if (ReadObject(child.second, *object) && !object->id.empty())
+                read = ReadObject(child.second, *object);
+                if (read && !object->id.empty())
                     objects.push_back(std::move(object));
             }
             else if (child.first == "light")
             {
                 auto light = std::make_unique<MapLight>();
-                if (ReadLight(child.second, *light) && light->clr != noLightColor)
+                read = ReadLight(child.second, *light);
+                if (read && light->clr != noLightColor)
                     lights.push_back(std::move(light));
             }
         }
         catch (const std::exception&)
         {
+            read = false;
         }
+        if (!read)
+            keptEntries.push_back(KeepEntry(child.first, child.second));
     }
     return true;
 }
 
-bool MapData::Save(const std::string& path) const
+bool MapData::Save(const std::string& path, std::string* error) const
 {
+    std::ostringstream text;
     try
     {
-        std::ostringstream text;
         pt::write_xml(text, BuildDocument(*this), pt::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
-        return ReplaceFile(path, text.str());
     }
-    catch (const std::exception&)
+    catch (const std::exception& writeError)
     {
+        if (error)
+            *error = writeError.what();
         return false;
     }
+    const std::string written = text.str();
+    String reason;
+    if (!ReplaceFile(String(path), written.data(), written.size(), reason))
+    {
+        if (error)
+            *error = reason.Std();
+        return false;
+    }
+    return true;
 }

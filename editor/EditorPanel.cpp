@@ -67,6 +67,24 @@ bool StaysInsideFolder(const String& name)
     return true;
 }
 
+bool NamesMapList(const String& name)
+{
+    // ".xml" goes after the last part; empty and "." parts before it lead back to the same folder.
+    const std::string& text = name.Std();
+    const size_t slash = text.rfind('/');
+    if (text.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "maps") != 0)
+        return false;
+    for (size_t start = 0; slash != std::string::npos && start <= slash;)
+    {
+        const size_t end = text.find('/', start);
+        const std::string part = text.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool ReadEventNumber(const Variant& value, int& out)
 {
     switch (value.GetType())

@@ -33,6 +33,10 @@ bool ReadInt(const Urho3D::String& text, int& out);
 /// name a subfolder, but no ".." part leads out of it.
 bool StaysInsideFolder(const Urho3D::String& name);
 
+/// True when a map name typed by the designer names the map list itself ("maps", also written as
+/// "./maps"), which is no map and must never be replaced by one.
+bool NamesMapList(const Urho3D::String& name);
+
 /// A whole number from event data: an int, or a float or double truncated toward zero. False for a
 /// value of any other kind.
 bool ReadEventNumber(const Urho3D::Variant& value, int& out);

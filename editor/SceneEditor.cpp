@@ -5,11 +5,14 @@
 #include "editor/EditorPanel.h"
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/Octree.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/Skybox.h"
+#include "engine/graphics/Viewport.h"
 #include "engine/graphics/Zone.h"
 #include "engine/input/Input.h"
 #include "engine/math/BoundingBox.h"
@@ -25,12 +28,46 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/Window.h"
 
+#include <cmath>
+
 using namespace Urho3D;
 
 namespace
 {
 
 const Vector3 cameraHome(5.0f, 50.0f, -30.0f);
+
+// How far to each side of the camera the view shows the ground at its nearest, bottom edge: from
+// the camera's x of 5, the field's objects lie within x -25 to 25 and so always in view.
+constexpr float framedHalfWidth = 30.0f;
+// The engine's own field of view, kept where the window is wide enough for the field.
+constexpr float plainFov = 45.0f;
+constexpr float widestFov = 120.0f;
+
+// The vertical field of view whose bottom edge, seen from `height` above the ground at `pitch`
+// degrees down, shows `halfWidth` to each side in a view of the aspect ratio `aspect`.
+float FieldFov(float height, float pitch, float aspect, float halfWidth)
+{
+    const float down = pitch * M_DEGTORAD;
+    const float room = height * aspect - halfWidth * std::cos(down);
+    if (room <= 0.0f)
+        return widestFov;
+    const float halfTan = halfWidth * std::sin(down) / room;
+    return Clamp(2.0f * std::atan(halfTan) * M_RADTODEG, plainFov, widestFov);
+}
+
+// The placement update of a unit and its child units, never their guns: a dragged unit runs it
+// on every mouse move, and its reload would otherwise come round and fire.
+void HoldFire(Unit& unit, std::vector<std::pair<Unit*, bool>>& held)
+{
+    held.emplace_back(&unit, unit.autoFire);
+    unit.autoFire = false;
+    for (const auto& child : unit.children)
+    {
+        if (child)
+            HoldFire(*child, held);
+    }
+}
 
 }
 
@@ -141,6 +178,7 @@ void SceneEditor::OnUpdate(float timeStep)
     auto* input = GetSubsystem<Input>();
     if (!cameraNode || !input)
         return;
+    FrameField();
     const float speed = input->GetKeyDown(KEY_LSHIFT) ? 100.0f : 20.0f;
     // W and S typed into a field are text, not flight.
     auto* ui = GetSubsystem<UI>();
@@ -159,6 +197,33 @@ void SceneEditor::OnUpdate(float timeStep)
     cameraNode->SetPosition(position);
 }
 
+IntRect SceneEditor::ViewRect() const
+{
+    auto* graphics = GetSubsystem<Graphics>();
+    if (!graphics)
+        return IntRect::ZERO;
+    int right = graphics->GetWidth();
+    if (editorWindow && editorWindow->IsVisible())
+        right = Clamp(editorWindow->GetScreenPosition().x_, 1, right);
+    return IntRect(0, 0, right, graphics->GetHeight());
+}
+
+void SceneEditor::FrameField()
+{
+    auto* renderer = GetSubsystem<Renderer>();
+    Viewport* viewport = renderer ? renderer->GetViewport(0) : nullptr;
+    Camera* camera = cameraNode ? cameraNode->GetComponent<Camera>() : nullptr;
+    const IntRect rect = ViewRect();
+    if (!viewport || !camera || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    // The editor window covers the right of the screen: the view lies beside it, not under it.
+    if (viewport->GetRect() != rect)
+        viewport->SetRect(rect);
+    const float aspect = static_cast<float>(rect.Width()) / static_cast<float>(rect.Height());
+    camera->SetAspectRatio(aspect);
+    camera->SetFov(FieldFov(cameraHome.y_, pitch, aspect, framedHalfWidth));
+}
+
 void SceneEditor::SettleUnit(Unit* unit, float timeStep, float worldTimeStep)
 {
     Node* node = unit ? unit->GetNode() : nullptr;
@@ -166,9 +231,32 @@ void SceneEditor::SettleUnit(Unit* unit, float timeStep, float worldTimeStep)
         return;
     const Vector3 position = node->GetPosition();
     const Quaternion rotation = node->GetRotation();
+    std::vector<std::pair<Unit*, bool>> held;
+    HoldFire(*unit, held);
     unit->Update(timeStep, worldTimeStep, 0);
+    for (const auto& [heldUnit, autoFire] : held)
+        heldUnit->autoFire = autoFire;
     node->SetPosition(position);
     node->SetRotation(rotation);
+}
+
+Unit* SceneEditor::PlacedUnitOf(Node* node) const
+{
+    for (Node* part = node; part && part != scene.get(); part = part->GetParent())
+    {
+        if (Unit* unit = units.Find(part))
+            return unit;
+        // A child unit's node hangs from the scene itself; its owner is found through the unit.
+        if (Unit* child = Unit::FromNode(part))
+        {
+            Unit* owner = child;
+            while (owner->parent)
+                owner = owner->parent;
+            if (owner != child && owner->GetNode())
+                return units.Find(owner->GetNode());
+        }
+    }
+    return nullptr;
 }
 
 std::unique_ptr<Unit> SceneEditor::SpawnUnit(const std::string& id)

@@ -6,10 +6,13 @@
 #include "engine/core/Ptr.h"
 #include "engine/core/Str.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Urho3D
@@ -56,6 +59,9 @@ public:
     /// Deletes every light record of a map document's list and leaves it empty.
     void ClearMapLights(std::vector<std::unique_ptr<MapLight>>& lights);
 
+    /// The part of the window the 3D view has: all of it left of the editor window.
+    Urho3D::IntRect ViewRect() const;
+
     /// Applies the material window to the preview model's material.
     void ApplyMaterialFromUI();
     /// Sets the shader parameter `name` from the material window's field of that name, or removes
@@ -85,8 +91,30 @@ public:
     /// A soft light of the editor's own that shows units and the preview model while the scene has
     /// no map lights; it is never saved and goes out once a map brings lights of its own.
     Urho3D::Node* workLightNode = nullptr;
+    /// Entries of the loaded map whose units could not be made (an unknown object, a broken
+    /// template): written back with the next save, so that the map loses nothing.
+    std::vector<std::unique_ptr<MapObject>> unplacedObjects;
 
 private:
+    /// The Euler angles a unit's turn was last read or written as, with the rotation they made. A
+    /// rotation turned back into angles comes out a little different each time; while the node
+    /// keeps that rotation, its angles are written as they were.
+    struct WrittenTurn
+    {
+        Urho3D::Quaternion rotation;
+        Urho3D::Vector3 angles;
+    };
+
+    /// The placed unit a node belongs to: its own node, a part of its model tree (a halo, a wing)
+    /// or the node of one of its child units (a turret). Null for anything else.
+    Unit* PlacedUnitOf(Urho3D::Node* node) const;
+    /// Fits the 3D view beside the editor window, its camera wide enough to show the whole field.
+    void FrameField();
+    /// The rotation of a unit's node as Euler angles, as they were read when it is still so turned.
+    Urho3D::Vector3 TurnAngles(Urho3D::Node* node);
+    /// One log line naming the entries of the loaded map that are kept but not placed.
+    void ReportUnplaced(const std::string& path) const;
+
     /// Runs the unit's placement update, which sets up its node and child units for display, and
     /// then puts the unit's own node back where the designer left it: the update's drift would
     /// otherwise move every unit a little further on each load and save.
@@ -123,4 +151,6 @@ private:
     void CreateMaterial();
     void SaveMaterial();
     Urho3D::StaticModel* PreviewModel() const;
+
+    std::unordered_map<const Urho3D::Node*, WrittenTurn> writtenTurns;
 };

@@ -18,6 +18,8 @@
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIEvents.h"
 
+#include <algorithm>
+
 using namespace Urho3D;
 
 namespace
@@ -203,6 +205,11 @@ std::string SceneEditor::MapFilePath() const
         URHO3D_LOGWARNING("Map name " + field->GetText() + " leads out of the map folder; nothing read or written");
         return std::string();
     }
+    if (EditorPanel::NamesMapList(field->GetText()))
+    {
+        URHO3D_LOGWARNING("Map name " + field->GetText() + " is the game's map list, not a map; nothing read or written");
+        return std::string();
+    }
     return gApp->GetDataPath() + "Game/map/" + field->GetText().Std() + ".xml";
 }
 
@@ -226,7 +233,7 @@ void SceneEditor::SaveMap()
         object->pos = node->GetPosition();
         object->hasRot = unit->rotateUse;
         if (unit->rotateUse)
-            object->rot = node->GetRotation().EulerAngles();
+            object->rot = TurnAngles(node);
         object->way = unit->way;
         object->scale = node->GetScale();
         object->hasColor = unit->colorUse;
@@ -236,6 +243,11 @@ void SceneEditor::SaveMap()
             object->life = unit->life;
         objects.push_back(std::move(object));
     }
+    // What could not be placed goes back in its place along the map, after units at its depth.
+    for (const auto& object : unplacedObjects)
+        objects.push_back(std::make_unique<MapObject>(*object));
+    std::stable_sort(objects.begin(), objects.end(),
+        [](const std::unique_ptr<MapObject>& a, const std::unique_ptr<MapObject>& b) { return a->pos.z_ < b->pos.z_; });
 
     if (!mapData)
         mapData = std::make_unique<MapData>();
@@ -254,7 +266,9 @@ void SceneEditor::SaveMap()
         mapData->lights.push_back(std::move(light));
     }
 
-    mapData->Save(path);
+    std::string error;
+    if (!mapData->Save(path, &error))
+        URHO3D_LOGERROR(String("Could not save map ") + path.c_str() + ": " + error.c_str());
 }
 
 void SceneEditor::LoadMap()
@@ -263,14 +277,53 @@ void SceneEditor::LoadMap()
     if (path.empty())
         return;
     mapData = std::make_unique<MapData>();
+    std::string error;
     // A map that cannot be read leaves the scene as it is.
-    if (!mapData->Load(path))
+    if (!mapData->Load(path, &error))
+    {
+        URHO3D_LOGERROR(String("Could not load map ") + path.c_str() + ": " + error.c_str());
         return;
+    }
 
     selectedNode = nullptr;
     units.Clear();
+    unplacedObjects.clear();
+    writtenTurns.clear();
     PlaceMapObjects();
     PlaceMapLights();
+    ReportUnplaced(path);
+}
+
+void SceneEditor::ReportUnplaced(const std::string& path) const
+{
+    std::string names;
+    int count = 0;
+    auto name = [&](const std::string& text) {
+        names += (count++ ? ", " : "") + text;
+    };
+    for (const auto& object : unplacedObjects)
+        name("\"" + object->id + "\" at z " + String(object->pos.z_).Std() + " (no template to make it from)");
+    for (const MapKeptEntry& kept : mapData->keptEntries)
+    {
+        if (kept.name == "object")
+            name("object \"" + kept.id + "\" (a value that is no number)");
+        else
+            name(kept.name + " (a value that is no number)");
+    }
+    if (count > 0)
+        URHO3D_LOGWARNING(String("Map ") + path.c_str() + ": " + String(count) + " entries not placed, kept for saving: " +
+            names.c_str());
+}
+
+Vector3 SceneEditor::TurnAngles(Node* node)
+{
+    const Quaternion rotation = node->GetRotation();
+    auto written = writtenTurns.find(node);
+    if (written != writtenTurns.end() && written->second.rotation == rotation)
+        return written->second.angles;
+    const Vector3 angles = rotation.EulerAngles();
+    writtenTurns[node] = WrittenTurn{rotation, angles};
+    return angles;
 }
 
 void SceneEditor::PlaceMapObjects()
@@ -279,7 +332,10 @@ void SceneEditor::PlaceMapObjects()
     {
         std::unique_ptr<Unit> unit = SpawnUnit(object->id);
         if (!unit)
+        {
+            unplacedObjects.push_back(std::make_unique<MapObject>(*object));
             continue;
+        }
         Node* node = unit->GetNode();
         // Placed units do not collide; the editor scene has no physics.
         node->RemoveComponent<CollisionShape>();
@@ -287,7 +343,9 @@ void SceneEditor::PlaceMapObjects()
         if (object->hasRot)
         {
             unit->SetRotateUse(true);
-            node->SetRotation(Quaternion(object->rot.x_, object->rot.y_, object->rot.z_));
+            const Quaternion rotation(object->rot.x_, object->rot.y_, object->rot.z_);
+            node->SetRotation(rotation);
+            writtenTurns[node] = WrittenTurn{rotation, object->rot};
         }
         if (object->scale != Vector3::ONE)
             node->SetScale(object->scale);

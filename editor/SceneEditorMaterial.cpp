@@ -20,6 +20,8 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/Window.h"
 
+#include <cmath>
+
 using namespace Urho3D;
 
 namespace
@@ -254,10 +256,20 @@ void SceneEditor::ApplyShaderParameterFromUI(Material* material, const String& n
     if (!material)
         return;
     LineEdit* field = EditorPanel::FindLineEdit(materialWindow, name.CString());
-    if (field && !field->GetText().Empty())
-        material->SetShaderParameter(name, ToVector4(field->GetText()));
-    else
+    if (!field || field->GetText().Empty())
+    {
         material->RemoveShaderParameter(name);
+        return;
+    }
+    const Vector4 value = ToVector4(field->GetText());
+    // "nan" and "inf" read as numbers, but no shader can draw with them: like a number field of the
+    // editor window, the field is then refused and the parameter stays as it was.
+    if (!std::isfinite(value.x_) || !std::isfinite(value.y_) || !std::isfinite(value.z_) || !std::isfinite(value.w_))
+    {
+        URHO3D_LOGWARNING("Shader parameter " + name + " is left as it was: " + field->GetText() + " is not four numbers");
+        return;
+    }
+    material->SetShaderParameter(name, value);
 }
 
 void SceneEditor::ShowShaderParameter(Material* material, const String& name)

@@ -9,7 +9,6 @@
 #include "editor/EditorPanel.h"
 
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Octree.h"
 #include "engine/graphics/OctreeQuery.h"
@@ -88,16 +87,20 @@ void SceneEditor::OnMouseButtonDown(StringHash /*eventType*/, VariantMap& eventD
     if ((cursor && !cursor->IsVisible()) || ui->GetElementAt(cursorPosition, true))
         return;
 
-    auto* graphics = GetSubsystem<Graphics>();
     Node* viewCameraNode = gApp ? gApp->viewportCameraNode : nullptr;
     Scene* viewScene = gApp ? gApp->viewportScene : nullptr;
     Camera* camera = viewCameraNode ? viewCameraNode->GetComponent<Camera>() : nullptr;
     Octree* octree = viewScene ? viewScene->GetComponent<Octree>() : nullptr;
-    if (!graphics || graphics->GetWidth() <= 0 || graphics->GetHeight() <= 0 || !camera || !octree)
+    // The 3D view has the part of the window beside the editor window.
+    const IntRect view = ViewRect();
+    if (view.Width() <= 0 || view.Height() <= 0 || !camera || !octree)
+        return;
+    if (cursorPosition.x_ < view.left_ || cursorPosition.x_ >= view.right_ || cursorPosition.y_ < view.top_ ||
+        cursorPosition.y_ >= view.bottom_)
         return;
 
-    const Ray ray = camera->GetScreenRay(static_cast<float>(cursorPosition.x_) / graphics->GetWidth(),
-        static_cast<float>(cursorPosition.y_) / graphics->GetHeight());
+    const Ray ray = camera->GetScreenRay(static_cast<float>(cursorPosition.x_ - view.left_) / view.Width(),
+        static_cast<float>(cursorPosition.y_ - view.top_) / view.Height());
     std::vector<RayQueryResult> results;
     RayOctreeQuery query(results, ray, RAY_TRIANGLE, pickDistance, DRAWABLE_GEOMETRY);
     octree->RaycastSingle(query);
@@ -107,11 +110,14 @@ void SceneEditor::OnMouseButtonDown(StringHash /*eventType*/, VariantMap& eventD
     if (!node)
         return;
 
+    // A click on any part of a placed object (a halo, a wing, a turret) picks the object itself.
+    Unit* unit = PlacedUnitOf(node);
+    if (unit)
+        node = unit->GetNode();
     selectedNode = node;
     dragPosition = node->GetPosition();
 
-    // A part of a unit or the preview model can be dragged and turned, but has no panel values.
-    Unit* unit = units.Find(node);
+    // The preview model can be dragged and turned, but has no panel values.
     if (!unit)
         return;
     if (cursor)

@@ -27,6 +27,19 @@ const char* const fillModeNames[] = {"solid", "wireframe", "point"};
 
 const TechniqueEntry noEntry;
 
+const char* const defaultTechniqueName = "Techniques/NoTexture.xml";
+
+// The plain technique every new material starts with; none without a cache or without that file,
+// which is then not worth an error for every material made.
+Technique* DefaultTechnique(ResourceCache* cache)
+{
+    if (!cache)
+        return nullptr;
+    if (Technique* technique = cache->GetExistingResource<Technique>(defaultTechniqueName))
+        return technique;
+    return cache->Exists(defaultTechniqueName) ? cache->GetResource<Technique>(defaultTechniqueName) : nullptr;
+}
+
 }
 
 TechniqueEntry::TechniqueEntry(Technique* tech, int qualityLevel, float lodDistance)
@@ -68,6 +81,10 @@ void Material::ResetToDefaults()
     lineAntiAlias_ = false;
     occlusion_ = true;
     RefreshShaderParameterHash();
+
+    // A material made in code and saved before it is given a technique still draws and loads.
+    if (Technique* technique = DefaultTechnique(GetSubsystem<ResourceCache>()))
+        SetTechnique(0, technique);
 }
 
 bool Material::BeginLoad(Deserializer& source)
@@ -109,6 +126,8 @@ bool Material::Load(const XMLElement& source)
         pixelShaderDefines_ = shaderElem.GetAttribute("psdefines");
     }
 
+    // The file's techniques replace the default one.
+    techniques_.clear();
     for (XMLElement techElem = source.GetChild("technique"); techElem; techElem = techElem.GetNext("technique"))
     {
         Technique* tech = cache ? cache->GetResource<Technique>(techElem.GetAttribute("name")) : nullptr;

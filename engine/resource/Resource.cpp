@@ -2,6 +2,8 @@
 
 #include "engine/io/File.h"
 #include "engine/io/Log.h"
+#include "engine/io/VectorBuffer.h"
+#include "engine/resource/ReplaceFile.h"
 
 namespace Urho3D
 {
@@ -41,8 +43,20 @@ bool Resource::LoadFile(const String& fileName)
 
 bool Resource::SaveFile(const String& fileName) const
 {
-    File file(GetContext());
-    return file.Open(fileName, FILE_WRITE) && Save(file);
+    // The whole resource is made in memory first: a file is only ever replaced by a complete one.
+    VectorBuffer buffer;
+    if (!Save(buffer))
+    {
+        URHO3D_LOGERROR("Could not save " + fileName + ": the resource could not be written out");
+        return false;
+    }
+    String error;
+    if (!ReplaceFile(fileName, buffer.GetData(), buffer.GetSize(), error))
+    {
+        URHO3D_LOGERROR("Could not save " + fileName + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 void Resource::SetName(const String& name)

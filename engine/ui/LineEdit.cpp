@@ -69,6 +69,9 @@ void LineEdit::SetText(const String& text)
         codepoints.resize(maxLength_);
     SetLine(codepoints);
     cursorPosition_ = static_cast<unsigned>(codepoints_.size());
+    // A new text is shown from its start: the offset scrolled to for a longer one would push a short
+    // one out of the field.
+    scroll_ = 0;
     UpdateCursor();
 }
 

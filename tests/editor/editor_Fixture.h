@@ -13,6 +13,8 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/Input.h"
+#include "engine/io/IOEvents.h"
+#include "engine/io/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CheckBox.h"
@@ -26,8 +28,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+/// What the program logs as warnings and errors, by listening to "LogMessage".
+class LogLines : public Urho3D::Object
+{
+    URHO3D_OBJECT(LogLines, Object);
+
+public:
+    explicit LogLines(Urho3D::Context* context) : Object(context)
+    {
+        SubscribeToEvent(Urho3D::E_LOGMESSAGE, [this](Urho3D::StringHash, Urho3D::VariantMap& eventData) {
+            if (eventData[Urho3D::LogMessage::P_LEVEL].GetInt() >= Urho3D::LOG_WARNING)
+                lines.push_back(eventData[Urho3D::LogMessage::P_MESSAGE].GetString().Std());
+        });
+    }
+
+    /// How many lines hold every one of the texts.
+    int Count(std::initializer_list<std::string> texts) const
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) { return line.find(text) != std::string::npos; });
+        }));
+    }
+
+    std::vector<std::string> lines;
+};
 
 /// The program in editor mode, windowed, silent and logging nowhere, on the build's data.
 class EditorApp : public Brimlok
@@ -90,6 +119,7 @@ protected:
         input = context->GetSubsystem<Urho3D::Input>();
         ASSERT_NE(nullptr, editor->cameraNode);
         ASSERT_NE(nullptr, editor->editorWindow.Get());
+        log = new LogLines(context);
         Frame();
     }
 
@@ -98,6 +128,7 @@ protected:
         for (const std::string& file : createdFiles)
             std::filesystem::remove(file);
         SDL_SetEventFilter(nullptr, nullptr);
+        log.Reset();
         if (app)
             app->RunShutdown();
         app.Reset();
@@ -283,14 +314,14 @@ protected:
         return unit;
     }
 
-    /// Where a world point shows in the window, in pixels.
+    /// Where a world point shows in the window, in pixels: the 3D view lies beside the editor window.
     Urho3D::IntVector2 ScreenPoint(const Urho3D::Vector3& world)
     {
         auto* camera = editor->cameraNode->GetComponent<Urho3D::Camera>();
-        auto* graphics = context->GetSubsystem<Urho3D::Graphics>();
+        const Urho3D::IntRect view = editor->ViewRect();
         const Urho3D::Vector2 screen = camera->WorldToScreenPoint(world);
-        return Urho3D::IntVector2(static_cast<int>(screen.x_ * graphics->GetWidth()),
-            static_cast<int>(screen.y_ * graphics->GetHeight()));
+        return Urho3D::IntVector2(view.left_ + static_cast<int>(screen.x_ * view.Width()),
+            view.top_ + static_cast<int>(screen.y_ * view.Height()));
     }
 
     /// Picks the unit by a click on its node's position, and lets go of the button.
@@ -306,7 +337,15 @@ protected:
         return path;
     }
 
+    /// Types a map name and clicks "MapSave" or "MapLoad".
+    void MapCommand(const char* command, const std::string& name)
+    {
+        SetField("MapName", name.c_str());
+        ClickElement(editor->editorWindow, command);
+    }
+
     Urho3D::SharedPtr<Urho3D::Context> context;
+    Urho3D::SharedPtr<LogLines> log;
     Urho3D::SharedPtr<EditorApp> app;
     SceneEditor* editor{};
     Urho3D::UI* ui{};

@@ -144,8 +144,9 @@ TEST_F(EditorMaterialTest, CreatedMaterialIsAppliedSavedAndLoadedBack)
     EXPECT_EQ("0 1 0 0", MaterialFieldText("VOffset"));
     Material* created = Preview()->GetMaterial(0);
     ASSERT_NE(nullptr, created);
-    // The fields wait for "ApplyMat".
-    EXPECT_EQ(nullptr, created->GetTechnique(0));
+    // The fields wait for "ApplyMat"; until then the material has the engine's plain technique.
+    ASSERT_NE(nullptr, created->GetTechnique(0));
+    EXPECT_EQ("Techniques/NoTexture.xml", created->GetTechnique(0)->GetName());
 
     SetMaterialField("TechName", "Techniques/Diff.xml");
     SetMaterialField("MatDiffColor", "0.5 0.25 1 1");
@@ -224,4 +225,21 @@ TEST_F(EditorMaterialTest, EmptyTechniqueGivesThePlainOneAndAChosenImageItsResou
 
     Choose("DiffBrowse", "UI/Icons/", "cursor_ptr.png");
     EXPECT_EQ("UI/Icons/cursor_ptr.png", MaterialFieldText("MatDiff"));
+}
+
+TEST_F(EditorMaterialTest, AParameterThatIsNoNumberIsRefused)
+{
+    Choose("ModelBrowse", "Models/", "Box.mdl");
+    ASSERT_NE(nullptr, Preview());
+    ClickElement(editor->materialWindow, "MatCreate");
+    ClickElement(editor->materialWindow, "ApplyMat");
+    Material* material = Preview()->GetMaterial(0);
+    for (const char* text : {"nan 0 0 1", "1 inf 1 1", "1 1 1 -nan"})
+    {
+        SCOPED_TRACE(text);
+        SetMaterialField("MatDiffColor", text);
+        ClickElement(editor->materialWindow, "ApplyMat");
+        EXPECT_EQ(Vector4::ONE, material->GetShaderParameter("MatDiffColor").GetVector4());
+    }
+    EXPECT_EQ(3, log->Count({"MatDiffColor", "left as it was"}));
 }

@@ -99,8 +99,11 @@ TEST_F(EditorTest, ClicksOnTheUIAndFarHitsPickNothing)
     Unit* hidden = AddUnit("enemy02", spot);
     ASSERT_NE(nullptr, hidden);
     auto* camera = editor->cameraNode->GetComponent<Camera>();
-    auto* graphics = context->GetSubsystem<Graphics>();
-    const Ray ray = camera->GetScreenRay(float(inside.x_) / graphics->GetWidth(), float(inside.y_) / graphics->GetHeight());
+    const IntRect view = editor->ViewRect();
+    auto screenRay = [&](const IntVector2& point) {
+        return camera->GetScreenRay(float(point.x_ - view.left_) / view.Width(), float(point.y_ - view.top_) / view.Height());
+    };
+    const Ray ray = screenRay(inside);
     hidden->GetNode()->SetPosition(ray.origin_ + ray.direction_ * 50.0f);
     ClickAt(inside);
     EXPECT_EQ(nullptr, editor->selectedNode);
@@ -108,7 +111,7 @@ TEST_F(EditorTest, ClicksOnTheUIAndFarHitsPickNothing)
 
     // Along one ray through empty screen: a unit well inside 250 units is picked, one beyond is not.
     const IntVector2 open(200, 300);
-    const Ray openRay = camera->GetScreenRay(float(open.x_) / graphics->GetWidth(), float(open.y_) / graphics->GetHeight());
+    const Ray openRay = screenRay(open);
     Unit* far = AddUnit("enemy02", openRay.origin_ + openRay.direction_ * 262.0f);
     ASSERT_NE(nullptr, far);
     ClickAt(open);

@@ -36,8 +36,8 @@ protected:
 TEST_F(MaterialTest, NewMaterialHasTheEngineDefaults)
 {
     SharedPtr<Material> material(new Material(context_));
-    EXPECT_EQ(material->GetNumTechniques(), 0u);
-    EXPECT_EQ(material->GetTechnique(0), nullptr);
+    ASSERT_EQ(material->GetNumTechniques(), 1u);
+    EXPECT_EQ(material->GetTechnique(0)->GetName(), "Techniques/NoTexture.xml");
     EXPECT_TRUE(material->GetTextures().empty());
     EXPECT_EQ(material->GetShaderParameter("UOffset"), Variant(Vector4(1, 0, 0, 0)));
     EXPECT_EQ(material->GetShaderParameter("VOffset"), Variant(Vector4(0, 1, 0, 0)));
