@@ -273,7 +273,8 @@ TEST_F(CollisionTest, PlasmaShieldFadesWithLife)
     EXPECT_NE(shared, faded) << "a clone, the shared material untouched";
     const Color colour = faded->GetShaderParameter("MatDiffColor").GetColor();
     EXPECT_FLOAT_EQ(0.4f, colour.a_);
-    EXPECT_EQ(1.0f, colour.r_) << "a four-number parameter is not a colour: white";
+    // The material file gives the colour as four numbers; the shield keeps its hue as it fades.
+    EXPECT_EQ(Color(0.2f, 0.4f, 0.6f, 0.4f), colour);
     shield->TakeDamage(5.0f, Vector3::ZERO);
     EXPECT_NE(faded, shield->GetNode()->GetComponent<StaticModel>()->GetMaterial(0)) << "a new clone per hit";
 }
