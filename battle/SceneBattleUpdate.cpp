@@ -269,8 +269,9 @@ void SceneBattle::UpdateTimers(float dt)
     }
     else if (stageEndTimer > 0.0f)
     {
+        // A step that divides the countdown exactly lands on 0: that is run out too.
         stageEndTimer -= dt;
-        if (stageEndTimer < 0.0f)
+        if (stageEndTimer <= 0.0f)
             EndStage();
     }
 }

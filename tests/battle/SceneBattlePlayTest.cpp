@@ -3,6 +3,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/scene/Scene.h"
 
+#include <cmath>
+
 using namespace Urho3D;
 
 /// Playing a map with nothing on it but one far-off wall, so no stage end interrupts.
@@ -159,6 +161,29 @@ TEST_F(BattlePlayTest, LivesRespawnAndTheLastLossEndsTheGame)
     EXPECT_FLOAT_EQ(0.0f, scene.battleTime);
     EXPECT_TRUE(scene.lightNodes.empty());
     EXPECT_EQ(nullptr, scene.mapData);
+}
+
+TEST_F(BattlePlayTest, TheLastLossEndsTheGameThreeSecondsLaterWhateverTheStep)
+{
+    SceneBattle& scene = Scene();
+    for (float dt : {0.25f, 0.125f, 1.0f / 64.0f})
+    {
+        SCOPED_TRACE(dt);
+        if (scene.gameState != GameStatePlaying)
+        {
+            scene.SetState(GameStateIntro);
+            scene.ProcessKey(KEY_SPACE);
+            Click("gunner");
+        }
+        ASSERT_NE(nullptr, scene.player);
+        scene.lives = 0;
+        scene.player->life = 0.0f;
+        const int frames = static_cast<int>(std::lround(3.0 / dt));
+        Play(frames - 1, dt);
+        EXPECT_EQ(GameStatePlaying, scene.gameState) << "not before three seconds";
+        Play(2, dt);
+        EXPECT_EQ(GameStateEndDialog, scene.gameState);
+    }
 }
 
 TEST_F(BattlePlayTest, AStageEndWithMapsLeftOffersContinue)

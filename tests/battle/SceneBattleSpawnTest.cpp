@@ -74,6 +74,29 @@ TEST_F(BattleSpawnTest, EntriesAreDueWhenTheScrollPassesThem)
     EXPECT_FLOAT_EQ(2.0f, scene.stageEndTimer);
 }
 
+TEST_F(BattleSpawnTest, TheStageEndsFiveSecondsAfterTheLastEntryWhateverTheStep)
+{
+    // Steps that divide 5 s exactly bring the countdown to 0 itself, not below it.
+    for (float dt : {0.25f, 0.125f, 1.0f / 64.0f, 0.02f})
+    {
+        SCOPED_TRACE(dt);
+        SceneBattle& scene = Scene();
+        scene.mapData = std::make_unique<MapData>();
+        Add(Entry("tenemy", -1.0f));
+        const int frames = static_cast<int>(std::lround(5.0 / dt));
+        for (int i = 0; i < frames - 1; ++i)
+            scene.UpdateBattle(dt);
+        ASSERT_NE(nullptr, scene.mapData) << "not before five seconds";
+        EXPECT_GT(scene.stageEndTimer, 0.0f);
+        scene.UpdateBattle(dt);
+        scene.UpdateBattle(dt);
+        EXPECT_EQ(nullptr, scene.mapData) << "the stage has ended";
+        EXPECT_EQ(GameStateEndDialog, scene.gameState);
+        EXPECT_FLOAT_EQ(0.0f, scene.stageEndTimer);
+        scene.SetState(GameStateIntro);
+    }
+}
+
 TEST_F(BattleSpawnTest, FormationsByWay)
 {
     SceneBattle& scene = Scene();
