@@ -1,8 +1,12 @@
 #include "definitions/GameXml.h"
 
+#include "engine/core/Str.h"
+#include "engine/io/Log.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -115,4 +119,70 @@ void ReadGameXml(const std::string& path, pt::ptree& tree)
         throw pt::xml_parser_error("elements nested too deeply", path, 0);
     std::istringstream stream(std::move(text));
     pt::xml_parser::read_xml_internal(stream, tree, 0, path);
+}
+
+const pt::ptree* ReadGameFile(const std::string& path, const char* name, pt::ptree& tree)
+{
+    try
+    {
+        ReadGameXml(path, tree);
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        std::string why = error.message();
+        if (error.line() > 0)
+            why += " at line " + std::to_string(error.line());
+        WarnGameFile(path, "cannot be read: " + why);
+        return nullptr;
+    }
+    catch (const std::exception& error)
+    {
+        WarnGameFile(path, std::string("cannot be read: ") + error.what());
+        return nullptr;
+    }
+
+    const auto top = tree.find(name);
+    if (top == tree.not_found())
+    {
+        WarnGameFile(path, std::string("cannot be read: it has no top element \"") + name + "\"");
+        return nullptr;
+    }
+    return &top->second;
+}
+
+std::string GameEntryName(const std::string& element, int position, const std::string& id)
+{
+    std::string entry = "entry " + std::to_string(position) + " <" + element + ">";
+    if (!id.empty())
+        entry += " " + QuotedValue(id);
+    return entry;
+}
+
+void WarnSkippedEntry(const std::string& path, const std::string& entry, const std::string& why)
+{
+    URHO3D_LOGWARNING(Urho3D::String("Game data file ") + Urho3D::String(path) + ": " + Urho3D::String(entry) +
+        " skipped: " + Urho3D::String(why));
+}
+
+void WarnGameFile(const std::string& path, const std::string& what)
+{
+    URHO3D_LOGWARNING(Urho3D::String("Game data file ") + Urho3D::String(path) + " " + Urho3D::String(what));
+}
+
+std::string NotANumber(const std::string& key, const std::string& text)
+{
+    return QuotedValue(key) + " is not a number: " + QuotedValue(text);
+}
+
+bool IsXmlElement(const std::string& name)
+{
+    return name != "<xmlcomment>" && name != "<xmlattr>";
+}
+
+std::string QuotedValue(const std::string& text)
+{
+    const size_t shown = 40;
+    if (text.size() <= shown)
+        return "\"" + text + "\"";
+    return "\"" + text.substr(0, shown) + "...\"";
 }

@@ -24,6 +24,12 @@ namespace
 
 const Color noLightColor(0.0f, 0.0f, 0.0f, 1.0f);
 
+bool Refuse(std::string& why, const std::string& key, const std::string& text)
+{
+    why = NotANumber(key, text);
+    return false;
+}
+
 std::string FixedText(const float* values, int count)
 {
     std::string text;
@@ -50,7 +56,7 @@ std::string FixedText(const Color& c)
     return FixedText(values, 4);
 }
 
-bool ReadObject(const pt::ptree& entry, MapObject& object)
+bool ReadObject(const pt::ptree& entry, MapObject& object, std::string& why)
 {
     for (const auto& child : entry)
     {
@@ -61,7 +67,7 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
         else if (key == "group")
         {
             if (!NumberText::ReadInt(text, object.group))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "pos")
             object.pos = ToVector3(text.c_str());
@@ -82,18 +88,18 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
         else if (key == "way")
         {
             if (!NumberText::ReadInt(text, object.way))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "life")
         {
             if (!NumberText::ReadFloat(text, object.life))
-                return false;
+                return Refuse(why, key, text);
         }
     }
     return true;
 }
 
-bool ReadLight(const pt::ptree& entry, MapLight& light)
+bool ReadLight(const pt::ptree& entry, MapLight& light, std::string& why)
 {
     for (const auto& child : entry)
     {
@@ -108,7 +114,7 @@ bool ReadLight(const pt::ptree& entry, MapLight& light)
         else if (key == "type")
         {
             if (!NumberText::ReadInt(text, light.type))
-                return false;
+                return Refuse(why, key, text);
         }
     }
     return true;
@@ -203,38 +209,58 @@ bool ReplaceFile(const std::string& path, const std::string& text)
 bool MapData::Load(const std::string& path)
 {
     pt::ptree tree;
-    const pt::ptree* entries = nullptr;
-    try
-    {
-        ReadGameXml(path, tree);
-        entries = &tree.get_child("objects");
-    }
-    catch (const std::exception&)
-    {
+    const pt::ptree* entries = ReadGameFile(path, "objects", tree);
+    if (!entries)
         return false;
-    }
 
+    int position = 0;
+    int groupsCut = 0;
     for (const auto& child : *entries)
     {
+        if (!IsXmlElement(child.first))
+            continue;
+        ++position;
+        std::string why;
         try
         {
             if (child.first == "object")
             {
                 auto object = std::make_unique<MapObject>();
-                if (ReadObject(child.second, *object) && !object->id.empty())
+                if (!ReadObject(child.second, *object, why))
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, object->id), why);
+                else if (object->id.empty())
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "it has no \"id\"");
+                else
+                {
+                    if (object->group > MAX_MAP_GROUP)
+                    {
+                        object->group = MAX_MAP_GROUP;
+                        ++groupsCut;
+                    }
                     objects.push_back(std::move(object));
+                }
             }
             else if (child.first == "light")
             {
                 auto light = std::make_unique<MapLight>();
-                if (ReadLight(child.second, *light) && light->clr != noLightColor)
+                if (!ReadLight(child.second, *light, why))
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), why);
+                else if (light->clr == noLightColor)
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "its colour \"clr\" is black");
+                else
                     lights.push_back(std::move(light));
             }
+            else
+                WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "neither <object> nor <light>");
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(path, GameEntryName(child.first, position, ""), error.what());
         }
     }
+    if (groupsCut > 0)
+        WarnGameFile(path, "gives " + std::to_string(groupsCut) + (groupsCut == 1 ? " entry" : " entries") +
+            " a group above " + std::to_string(MAX_MAP_GROUP) + "; read as " + std::to_string(MAX_MAP_GROUP));
     return true;
 }
 
