@@ -18,6 +18,7 @@
 #include "engine/graphics/StaticModel.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Zone.h"
+#include "engine/io/Log.h"
 #include "engine/math/BoundingBox.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resource/ResourceCache.h"
@@ -77,11 +78,11 @@ SceneBattle::~SceneBattle()
 bool SceneBattle::CreateScene()
 {
     if (!context_)
-        return false;
+        return CannotBuild("no engine context");
     auto* cache = GetSubsystem<ResourceCache>();
     auto* ui = GetSubsystem<UI>();
     if (!cache || !ui)
-        return false;
+        return CannotBuild("no resource cache or UI");
 
     world = std::make_shared<Scene>(context_);
     world->CreateComponent<Octree>();
@@ -104,10 +105,10 @@ bool SceneBattle::CreateScene()
 
     XMLFile* hudFile = cache->GetResource<XMLFile>("UI/scenebattle.xml");
     if (!hudFile)
-        return false;
+        return CannotBuild("UI/scenebattle.xml cannot be loaded");
     hudLayout = ui->LoadLayout(hudFile);
     if (!hudLayout)
-        return false;
+        return CannotBuild("UI/scenebattle.xml gives no layout");
     hudLayout->SetVisible(false);
     uiRoot->AddChild(hudLayout);
     SetHudText("Lives", std::to_string(lives));
@@ -115,10 +116,10 @@ bool SceneBattle::CreateScene()
     const IntVector2 screenSize(GetEngineParameterInt("WindowWidth"), GetEngineParameterInt("WindowHeight"));
     XMLFile* endFile = cache->GetResource<XMLFile>("UI/scenebattleend.xml");
     if (!endFile)
-        return false;
+        return CannotBuild("UI/scenebattleend.xml cannot be loaded");
     endLayout = ui->LoadLayout(endFile);
     if (!endLayout)
-        return false;
+        return CannotBuild("UI/scenebattleend.xml gives no layout");
     endLayout->SetVisible(false);
     endLayout->SetSize(screenSize);
     uiRoot->AddChild(endLayout);
@@ -133,10 +134,10 @@ bool SceneBattle::CreateScene()
 
     XMLFile* menuFile = cache->GetResource<XMLFile>("UI/menu.xml");
     if (!menuFile)
-        return false;
+        return CannotBuild("UI/menu.xml cannot be loaded");
     menuLayout = ui->LoadLayout(menuFile);
     if (!menuLayout)
-        return false;
+        return CannotBuild("UI/menu.xml gives no layout");
     menuLayout->SetVisible(false);
     uiRoot->AddChild(menuLayout);
     for (const std::unique_ptr<ShipDef>& ship : shipCatalog)
@@ -152,7 +153,7 @@ bool SceneBattle::CreateScene()
     // Loaded once for its resources and then let go: nothing shows it.
     XMLFile* buttonFile = cache->GetResource<XMLFile>("UI/scenebattlebtn.xml");
     if (!ui->LoadLayout(buttonFile))
-        return false;
+        return CannotBuild("UI/scenebattlebtn.xml gives no layout");
 
     SharedPtr<UIElement>* bars[] = {&lifeBar, &speedBar, &ammoBar, &batteryBar};
     for (unsigned i = 0; i < 4; ++i)
@@ -176,7 +177,7 @@ bool SceneBattle::CreateScene()
 
     itemIcon = hudLayout->GetChild("Item");
     if (!itemIcon)
-        return false;
+        return CannotBuild("UI/scenebattle.xml has no element \"Item\"");
 
     iconRepair = cache->GetResource<Texture2D>("UI/icons/repair.png");
     if (iconRepair)
@@ -241,6 +242,12 @@ bool SceneBattle::CreateScene()
         audio->SetMasterGain("Master", gameSettings.sound_master);
     }
     return true;
+}
+
+bool SceneBattle::CannotBuild(const char* why)
+{
+    URHO3D_LOGERROR(String("The battle scene cannot be built: ") + why);
+    return false;
 }
 
 Scene* SceneBattle::GetWorldScene()

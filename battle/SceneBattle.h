@@ -128,6 +128,8 @@ public:
     std::vector<std::string> items;
 
 private:
+    /// Logs why CreateScene stops; false, its result.
+    static bool CannotBuild(const char* why);
     void StartMap();
     void SteerPlayer(float timeStep);
     void UpdateTimers(float timeStep);
