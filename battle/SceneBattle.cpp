@@ -11,6 +11,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/DebugRenderer.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/Octree.h"
@@ -52,6 +53,19 @@ const BarSpec barSpecs[] = {
     {"ammo", Color(0.3f, 0.3f, 0.0f, 0.8f), IntVector2(100, 64), IntVector2(20, 0)},
     {"battery", Color(0.0f, 0.2f, 0.4f, 0.8f), IntVector2(100, 64), IntVector2(20, 100)},
 };
+
+/// The largest size of `picture`'s proportions that fits `screen`; `screen` itself for a picture
+/// without a size.
+IntVector2 FitInside(const IntVector2& picture, const IntVector2& screen)
+{
+    if (picture.x_ <= 0 || picture.y_ <= 0)
+        return screen;
+    const long long wide = static_cast<long long>(screen.x_) * picture.y_;
+    const long long tall = static_cast<long long>(screen.y_) * picture.x_;
+    if (wide <= tall)
+        return IntVector2(screen.x_, static_cast<int>(wide / picture.x_));
+    return IntVector2(static_cast<int>(tall / picture.y_), screen.y_);
+}
 
 void ShowTexture(UIElement* element, Texture2D* texture)
 {
@@ -113,7 +127,7 @@ bool SceneBattle::CreateScene()
     uiRoot->AddChild(hudLayout);
     SetHudText("Lives", std::to_string(lives));
 
-    const IntVector2 screenSize(GetEngineParameterInt("WindowWidth"), GetEngineParameterInt("WindowHeight"));
+    const IntVector2 screenSize = GetScreenSize();
     XMLFile* endFile = cache->GetResource<XMLFile>("UI/scenebattleend.xml");
     if (!endFile)
         return CannotBuild("UI/scenebattleend.xml cannot be loaded");
@@ -127,8 +141,14 @@ bool SceneBattle::CreateScene()
     introWindow = new Window(context_);
     introWindow->SetSize(screenSize);
     SharedPtr<Sprite> introPicture(new Sprite(context_));
-    introPicture->SetSize(screenSize);
-    introPicture->SetTexture(cache->GetResource<Texture2D>("UI/icons/intro.png"));
+    auto* introTexture = cache->GetResource<Texture2D>("UI/icons/intro.png");
+    // The picture keeps its proportions, with bars where the window's differ.
+    const IntVector2 pictureSize = introTexture
+        ? FitInside(IntVector2(introTexture->GetWidth(), introTexture->GetHeight()), screenSize) : screenSize;
+    introPicture->SetSize(pictureSize);
+    introPicture->SetPosition(Vector2(static_cast<float>((screenSize.x_ - pictureSize.x_) / 2),
+        static_cast<float>((screenSize.y_ - pictureSize.y_) / 2)));
+    introPicture->SetTexture(introTexture);
     introWindow->AddChild(introPicture);
     uiRoot->AddChild(introWindow);
 
@@ -304,6 +324,15 @@ bool SceneBattle::CreatePlayerShip()
     UpdateLifeBars();
     UpdateWeaponBars();
     return player != nullptr;
+}
+
+IntVector2 SceneBattle::GetScreenSize()
+{
+    // In full screen the window takes the display's size, whatever the settings asked for.
+    auto* graphics = gApp ? gApp->GetSubsystem<Graphics>() : nullptr;
+    if (graphics && graphics->GetWidth() > 0 && graphics->GetHeight() > 0)
+        return IntVector2(graphics->GetWidth(), graphics->GetHeight());
+    return IntVector2(GetEngineParameterInt("WindowWidth"), GetEngineParameterInt("WindowHeight"));
 }
 
 int SceneBattle::GetEngineParameterInt(const String& name)

@@ -283,6 +283,8 @@ void SceneBattle::EndStage()
         SetState(GameStateMenu);
     else
     {
+        // A ship still flying here has come through the last map.
+        gameWon = player != nullptr;
         player.reset();
         playerFlame = nullptr;
         mapIndex = 0;

@@ -155,6 +155,7 @@ TEST_F(BattlePlayTest, LivesRespawnAndTheLastLossEndsTheGame)
     Play(2);
     EXPECT_EQ(GameStateEndDialog, scene.gameState);
     EXPECT_EQ("40", TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("GAME OVER", TextOf(scene.endLayout, "Title"));
     EXPECT_EQ(3, scene.lives);
     EXPECT_EQ("3", TextOf(scene.hudLayout, "Lives"));
     EXPECT_EQ(0u, scene.mapIndex);
@@ -208,6 +209,13 @@ TEST_F(BattlePlayTest, AStageEndWithMapsLeftOffersContinue)
     EXPECT_EQ(2u, scene.mapIndex);
     EXPECT_EQ(ship, scene.player.get());
     EXPECT_EQ(2u, scene.lightNodes.size());
+
+    // A ship that comes through the last map has won, which the end dialog says.
+    scene.stageEndTimer = 0.05f;
+    Play(3);
+    EXPECT_EQ(GameStateEndDialog, scene.gameState);
+    EXPECT_EQ("25", TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("MISSION COMPLETE", TextOf(scene.endLayout, "Title"));
 }
 
 TEST_F(BattlePlayTest, ScoreTextFollowsTheSweep)

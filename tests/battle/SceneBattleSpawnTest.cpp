@@ -97,6 +97,18 @@ TEST_F(BattleSpawnTest, TheStageEndsFiveSecondsAfterTheLastEntryWhateverTheStep)
     }
 }
 
+TEST_F(BattleSpawnTest, AHandEditedFormationOfAHundredThousandBringsThirtyTwoUnits)
+{
+    SceneBattle& scene = Scene();
+    scene.mapData = std::make_unique<MapData>();
+    ASSERT_TRUE(scene.mapData->Load(std::string(TEST_DATA_DIR) + "/battle/Game/map/huge.xml"));
+    scene.UpdateBattle(0.02f);
+    EXPECT_EQ(1, scene.mapData->nextObject);
+    EXPECT_EQ(static_cast<std::size_t>(MAX_MAP_GROUP), scene.units.unitVector.size());
+    ASSERT_EQ(1u, scene.groupCount.size());
+    EXPECT_EQ(MAX_MAP_GROUP, scene.groupCount.begin()->second);
+}
+
 TEST_F(BattleSpawnTest, FormationsByWay)
 {
     SceneBattle& scene = Scene();
