@@ -140,6 +140,8 @@ bool SceneBattle::CreateScene()
 
     introWindow = new Window(context_);
     introWindow->SetSize(screenSize);
+    // Black bars beside or below the picture, as a film letterboxed on a screen of other proportions.
+    introWindow->SetColor(Color::BLACK);
     SharedPtr<Sprite> introPicture(new Sprite(context_));
     auto* introTexture = cache->GetResource<Texture2D>("UI/icons/intro.png");
     // The picture keeps its proportions, with bars where the window's differ.

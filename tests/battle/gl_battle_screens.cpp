@@ -174,6 +174,16 @@ TEST(BattleScreensFullScreenGL, TheIntroAndTheEndDialogCoverTheRealWindowAndTheP
         EXPECT_EQ(c.pictureAt, picture->GetScreenPosition());
         EXPECT_EQ(window, scene.endLayout->GetSize());
 
+        // Beside the picture the bars are black.
+        game->RunFrames(2, 1.0f / 30.0f);
+        Image frame(context);
+        ASSERT_TRUE(context->GetSubsystem<Graphics>()->TakeScreenShot(frame));
+        if (c.pictureAt.x_ > 0)
+        {
+            const Color bar = frame.GetPixel(c.pictureAt.x_ / 2, c.window.height / 2);
+            EXPECT_LT(bar.r_ + bar.g_ + bar.b_, 0.05f);
+        }
+
         game->RunShutdown();
         game.Reset();
         context.Reset();
