@@ -140,11 +140,10 @@ bool SceneBattle::CreateScene()
 
     introWindow = new Window(context_);
     introWindow->SetSize(screenSize);
-    // Black bars beside or below the picture, as a film letterboxed on a screen of other proportions.
+    // The picture keeps its proportions, centred, with black bars where the window's differ.
     introWindow->SetColor(Color::BLACK);
     SharedPtr<Sprite> introPicture(new Sprite(context_));
     auto* introTexture = cache->GetResource<Texture2D>("UI/icons/intro.png");
-    // The picture keeps its proportions, with bars where the window's differ.
     const IntVector2 pictureSize = introTexture
         ? FitInside(IntVector2(introTexture->GetWidth(), introTexture->GetHeight()), screenSize) : screenSize;
     introPicture->SetSize(pictureSize);
