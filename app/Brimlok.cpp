@@ -24,6 +24,8 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIEvents.h"
 
+#include <cstdlib>
+
 using namespace Urho3D;
 
 Brimlok* gApp = nullptr;
@@ -95,7 +97,14 @@ void Brimlok::Start()
         return;
     }
 
-    currentScene->CreateScene();
+    // A battle without its screens can be neither played nor left: the program ends at once, and
+    // the scene has logged which file it missed.
+    if (!currentScene->CreateScene() && currentScene == &battleScene)
+    {
+        exitCode_ = EXIT_FAILURE;
+        engine_->Exit();
+        return;
+    }
 
     CreateCursor();
     SetupViewport();

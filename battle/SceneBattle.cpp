@@ -11,6 +11,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/DebugRenderer.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/Octree.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/StaticModel.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Zone.h"
+#include "engine/io/Log.h"
 #include "engine/math/BoundingBox.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resource/ResourceCache.h"
@@ -52,6 +54,19 @@ const BarSpec barSpecs[] = {
     {"battery", Color(0.0f, 0.2f, 0.4f, 0.8f), IntVector2(100, 64), IntVector2(20, 100)},
 };
 
+/// The largest size of `picture`'s proportions that fits `screen`; `screen` itself for a picture
+/// without a size.
+IntVector2 FitInside(const IntVector2& picture, const IntVector2& screen)
+{
+    if (picture.x_ <= 0 || picture.y_ <= 0)
+        return screen;
+    const long long wide = static_cast<long long>(screen.x_) * picture.y_;
+    const long long tall = static_cast<long long>(screen.y_) * picture.x_;
+    if (wide <= tall)
+        return IntVector2(screen.x_, static_cast<int>(wide / picture.x_));
+    return IntVector2(static_cast<int>(tall / picture.y_), screen.y_);
+}
+
 void ShowTexture(UIElement* element, Texture2D* texture)
 {
     if (auto* sprite = dynamic_cast<Sprite*>(element))
@@ -77,11 +92,11 @@ SceneBattle::~SceneBattle()
 bool SceneBattle::CreateScene()
 {
     if (!context_)
-        return false;
+        return CannotBuild("no engine context");
     auto* cache = GetSubsystem<ResourceCache>();
     auto* ui = GetSubsystem<UI>();
     if (!cache || !ui)
-        return false;
+        return CannotBuild("no resource cache or UI");
 
     world = std::make_shared<Scene>(context_);
     world->CreateComponent<Octree>();
@@ -104,39 +119,46 @@ bool SceneBattle::CreateScene()
 
     XMLFile* hudFile = cache->GetResource<XMLFile>("UI/scenebattle.xml");
     if (!hudFile)
-        return false;
+        return CannotBuild("UI/scenebattle.xml cannot be loaded");
     hudLayout = ui->LoadLayout(hudFile);
     if (!hudLayout)
-        return false;
+        return CannotBuild("UI/scenebattle.xml gives no layout");
     hudLayout->SetVisible(false);
     uiRoot->AddChild(hudLayout);
     SetHudText("Lives", std::to_string(lives));
 
-    const IntVector2 screenSize(GetEngineParameterInt("WindowWidth"), GetEngineParameterInt("WindowHeight"));
+    const IntVector2 screenSize = GetScreenSize();
     XMLFile* endFile = cache->GetResource<XMLFile>("UI/scenebattleend.xml");
     if (!endFile)
-        return false;
+        return CannotBuild("UI/scenebattleend.xml cannot be loaded");
     endLayout = ui->LoadLayout(endFile);
     if (!endLayout)
-        return false;
+        return CannotBuild("UI/scenebattleend.xml gives no layout");
     endLayout->SetVisible(false);
     endLayout->SetSize(screenSize);
     uiRoot->AddChild(endLayout);
 
     introWindow = new Window(context_);
     introWindow->SetSize(screenSize);
+    // The picture keeps its proportions, centred, with black bars where the window's differ.
+    introWindow->SetColor(Color::BLACK);
     SharedPtr<Sprite> introPicture(new Sprite(context_));
-    introPicture->SetSize(screenSize);
-    introPicture->SetTexture(cache->GetResource<Texture2D>("UI/icons/intro.png"));
+    auto* introTexture = cache->GetResource<Texture2D>("UI/icons/intro.png");
+    const IntVector2 pictureSize = introTexture
+        ? FitInside(IntVector2(introTexture->GetWidth(), introTexture->GetHeight()), screenSize) : screenSize;
+    introPicture->SetSize(pictureSize);
+    introPicture->SetPosition(Vector2(static_cast<float>((screenSize.x_ - pictureSize.x_) / 2),
+        static_cast<float>((screenSize.y_ - pictureSize.y_) / 2)));
+    introPicture->SetTexture(introTexture);
     introWindow->AddChild(introPicture);
     uiRoot->AddChild(introWindow);
 
     XMLFile* menuFile = cache->GetResource<XMLFile>("UI/menu.xml");
     if (!menuFile)
-        return false;
+        return CannotBuild("UI/menu.xml cannot be loaded");
     menuLayout = ui->LoadLayout(menuFile);
     if (!menuLayout)
-        return false;
+        return CannotBuild("UI/menu.xml gives no layout");
     menuLayout->SetVisible(false);
     uiRoot->AddChild(menuLayout);
     for (const std::unique_ptr<ShipDef>& ship : shipCatalog)
@@ -152,7 +174,7 @@ bool SceneBattle::CreateScene()
     // Loaded once for its resources and then let go: nothing shows it.
     XMLFile* buttonFile = cache->GetResource<XMLFile>("UI/scenebattlebtn.xml");
     if (!ui->LoadLayout(buttonFile))
-        return false;
+        return CannotBuild("UI/scenebattlebtn.xml gives no layout");
 
     SharedPtr<UIElement>* bars[] = {&lifeBar, &speedBar, &ammoBar, &batteryBar};
     for (unsigned i = 0; i < 4; ++i)
@@ -176,7 +198,7 @@ bool SceneBattle::CreateScene()
 
     itemIcon = hudLayout->GetChild("Item");
     if (!itemIcon)
-        return false;
+        return CannotBuild("UI/scenebattle.xml has no element \"Item\"");
 
     iconRepair = cache->GetResource<Texture2D>("UI/icons/repair.png");
     if (iconRepair)
@@ -243,6 +265,12 @@ bool SceneBattle::CreateScene()
     return true;
 }
 
+bool SceneBattle::CannotBuild(const char* why)
+{
+    URHO3D_LOGERROR(String("The battle scene cannot be built: ") + why);
+    return false;
+}
+
 Scene* SceneBattle::GetWorldScene()
 {
     return world.get();
@@ -297,6 +325,15 @@ bool SceneBattle::CreatePlayerShip()
     UpdateLifeBars();
     UpdateWeaponBars();
     return player != nullptr;
+}
+
+IntVector2 SceneBattle::GetScreenSize()
+{
+    // In full screen the window takes the display's size, whatever the settings asked for.
+    auto* graphics = gApp ? gApp->GetSubsystem<Graphics>() : nullptr;
+    if (graphics && graphics->GetWidth() > 0 && graphics->GetHeight() > 0)
+        return IntVector2(graphics->GetWidth(), graphics->GetHeight());
+    return IntVector2(GetEngineParameterInt("WindowWidth"), GetEngineParameterInt("WindowHeight"));
 }
 
 int SceneBattle::GetEngineParameterInt(const String& name)

@@ -46,6 +46,8 @@ public:
 
     bool CreatePlayerShip();
     static int GetEngineParameterInt(const Urho3D::String& name);
+    /// The size of the window the program has; the configured one when there is no window.
+    static Urho3D::IntVector2 GetScreenSize();
     static std::string GetIconPath(const std::string& name);
 
     // States and input.
@@ -128,6 +130,8 @@ public:
     std::vector<std::string> items;
 
 private:
+    /// Logs why CreateScene stops; false, its result.
+    static bool CannotBuild(const char* why);
     void StartMap();
     void SteerPlayer(float timeStep);
     void UpdateTimers(float timeStep);
@@ -138,6 +142,8 @@ private:
     void SetHudText(const char* name, const std::string& text);
 
     Urho3D::WeakPtr<Unit> activeBossRef;
+    /// The game that ended last was won (its last map cleared) rather than lost (no ship left).
+    bool gameWon = false;
 };
 
 /// The one battle scene, set by its constructor and valid for the whole run (also in the editor).

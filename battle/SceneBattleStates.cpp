@@ -62,8 +62,9 @@ void SceneBattle::SetState(int state)
 
     auto* ui = GetSubsystem<UI>();
     Cursor* cursor = ui ? ui->GetCursor() : nullptr;
+    // The end dialog has an "Exit" to click, so the cursor shows there as in the menu.
     if (cursor)
-        cursor->SetVisible(state == GameStateMenu);
+        cursor->SetVisible(state == GameStateMenu || state == GameStateEndDialog);
 
     UIElement* screens[] = {introWindow, menuLayout, hudLayout, endLayout};
     Show(screens[gameState], false);
@@ -117,6 +118,8 @@ void SceneBattle::SetState(int state)
                 units.scoreChanged = false;
                 score->SetText(String(std::to_string(units.score)));
             }
+            if (auto* title = dynamic_cast<Text*>(endLayout->GetChild("Title")))
+                title->SetText(gameWon ? "MISSION COMPLETE" : "GAME OVER");
         }
         break;
     }

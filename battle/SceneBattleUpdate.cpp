@@ -269,8 +269,9 @@ void SceneBattle::UpdateTimers(float dt)
     }
     else if (stageEndTimer > 0.0f)
     {
+        // A step that divides the countdown exactly lands on 0: that is run out too.
         stageEndTimer -= dt;
-        if (stageEndTimer < 0.0f)
+        if (stageEndTimer <= 0.0f)
             EndStage();
     }
 }
@@ -282,6 +283,8 @@ void SceneBattle::EndStage()
         SetState(GameStateMenu);
     else
     {
+        // A ship still flying here has come through the last map.
+        gameWon = player != nullptr;
         player.reset();
         playerFlame = nullptr;
         mapIndex = 0;

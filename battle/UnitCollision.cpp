@@ -122,6 +122,15 @@ void Unit::HandleNodeCollision(StringHash, VariantMap& eventData)
     if (!contact)
         return;
 
+    // A spark added to a full effect list deletes one of the list's units, and that can be the
+    // partner itself (an effect unit with a body). What follows needs only these two values of it,
+    // read now, and it is hurt only while it still exists.
+    const WeakPtr<Unit> partnerRef(partner);
+    const float partnerDamage = partner ? partner->damage : 0.0f;
+    const bool partnerNoDamage = partner && partner->noDamage;
+    const bool hasPartner = partner != nullptr;
+    partner = nullptr;
+
     const std::vector<Contact> contacts = ReadContacts(eventData[P_CONTACTS].GetBuffer());
     for (const Contact& record : contacts)
     {
@@ -136,24 +145,24 @@ void Unit::HandleNodeCollision(StringHash, VariantMap& eventData)
         AddEffect(std::move(spark));
     }
 
-    if (!noDamage && partner && !contacts.empty())
+    if (!noDamage && hasPartner && !contacts.empty())
     {
         // Scaled by the frame's step, since this runs on every physics step the bodies touch.
         const Contact& last = contacts.back();
-        if (last.distance != 0.0f && partner->damage != 0.0f)
+        if (last.distance != 0.0f && partnerDamage != 0.0f)
         {
             const float lastTimeStep = gBattleScene ? gBattleScene->lastTimeStep : 0.0f;
-            TakeDamage(-(lastTimeStep * partner->damage * last.distance), last.position);
+            TakeDamage(-(lastTimeStep * partnerDamage * last.distance), last.position);
             if (type == "ship" && team == TeamPlayer && gBattleScene)
                 gBattleScene->UpdateLifeBars();
         }
     }
 
     // A shot passes through debris and explosion parts; anything else solid stops it.
-    if (isAmmo == 1 && !(partner && partner->noDamage))
+    if (isAmmo == 1 && !partnerNoDamage)
     {
-        if (partner && damage != 0.0f)
-            partner->TakeDamage(damage, GetNode() ? GetNode()->GetPosition() : Vector3::ZERO);
+        if (Unit* target = partnerRef.Get(); target && damage != 0.0f)
+            target->TakeDamage(damage, GetNode() ? GetNode()->GetPosition() : Vector3::ZERO);
         Expire();
     }
 }
@@ -185,6 +194,9 @@ void Unit::TakeDamage(float amount, const Vector3& at)
     Node* node = GetNode();
     if (type == "ship" || type == "cannon" || type == "boss")
     {
+        // An effect unit that takes damage can be the one its own debris pushes out of the full
+        // effect list; once it is gone there is nobody left to throw the rest.
+        const WeakPtr<Unit> self(this);
         int pieces = 1;
         float spread = 3.0f;
         float lifeLow = 2.0f;
@@ -234,6 +246,8 @@ void Unit::TakeDamage(float amount, const Vector3& at)
                     model->SetMaterial(hull);
             }
             AddEffect(std::move(piece));
+            if (self.Expired())
+                return;
         }
 
         if (life <= 0.0f)
@@ -266,6 +280,8 @@ void Unit::TakeDamage(float amount, const Vector3& at)
                         model->SetMaterial(material->Clone());
                 }
                 AddEffect(std::move(part));
+                if (self.Expired())
+                    return;
             }
         }
     }

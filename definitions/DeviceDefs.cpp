@@ -37,7 +37,14 @@ bool ReadReload(const std::string& text, Vector2& out)
 namespace
 {
 
-bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo)
+bool Refuse(std::string* why, const std::string& key, const std::string& text)
+{
+    if (why)
+        *why = NotANumber(key, text);
+    return false;
+}
+
+bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo, std::string* why)
 {
     for (const auto& child : entry)
     {
@@ -48,7 +55,7 @@ bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo)
         else if (key == "vel")
         {
             if (!NumberText::ReadFloat(text, ammo.vel))
-                return false;
+                return Refuse(why, "ammo/" + key, text);
         }
         else if (key == "pos")
             ammo.pos = ToVector3(text.c_str());
@@ -64,7 +71,7 @@ bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo)
         else if (key == "len")
         {
             if (!NumberText::ReadFloat(text, ammo.len))
-                return false;
+                return Refuse(why, "ammo/" + key, text);
         }
     }
     return true;
@@ -72,7 +79,7 @@ bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo)
 
 }
 
-bool ParseDeviceDef(const pt::ptree& entry, std::unique_ptr<DeviceDef>& slot)
+bool ParseDeviceDef(const pt::ptree& entry, std::unique_ptr<DeviceDef>& slot, std::string* why)
 {
     slot = std::make_unique<DeviceDef>();
     DeviceDef& def = *slot;
@@ -91,27 +98,27 @@ bool ParseDeviceDef(const pt::ptree& entry, std::unique_ptr<DeviceDef>& slot)
         {
             def.hasAmmovel = true;
             if (!NumberText::ReadFloat(text, def.ammovel))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "reload")
         {
             if (!DeviceText::ReadReload(text, def.reload))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "len")
         {
             if (!NumberText::ReadFloat(text, def.len))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "rebound")
         {
             if (!NumberText::ReadInt(text, def.rebound))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "ammo")
         {
             AmmoDef ammo;
-            if (!ParseAmmoDef(child.second, ammo))
+            if (!ParseAmmoDef(child.second, ammo, why))
                 return false;
             if (!ammo.id.empty())
                 def.ammoDefs.push_back(std::move(ammo));
@@ -123,27 +130,26 @@ bool ParseDeviceDef(const pt::ptree& entry, std::unique_ptr<DeviceDef>& slot)
 bool LoadDeviceDefs(const std::string& path)
 {
     pt::ptree tree;
-    const pt::ptree* devices = nullptr;
-    try
-    {
-        ReadGameXml(path, tree);
-        devices = &tree.get_child("devices");
-    }
-    catch (const std::exception&)
-    {
+    const pt::ptree* devices = ReadGameFile(path, "devices", tree);
+    if (!devices)
         return false;
-    }
 
+    int position = 0;
     for (const auto& child : *devices)
     {
+        position += IsXmlElement(child.first) ? 1 : 0;
+        std::unique_ptr<DeviceDef> slot;
         try
         {
-            std::unique_ptr<DeviceDef> slot;
-            if (ParseDeviceDef(child.second, slot))
+            std::string why;
+            if (ParseDeviceDef(child.second, slot, &why))
                 deviceCatalog.push_back(std::move(slot));
+            else
+                WarnSkippedEntry(path, GameEntryName(child.first, position, slot ? slot->id : ""), why);
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(path, GameEntryName(child.first, position, slot ? slot->id : ""), error.what());
         }
     }
     return true;

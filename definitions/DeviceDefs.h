@@ -12,12 +12,14 @@
 extern std::vector<std::unique_ptr<DeviceDef>> deviceCatalog;
 
 /// Appends the definitions of the device file at `path` to `deviceCatalog`. False when the file
-/// cannot be read or has no "devices" element; a definition that fails to convert is skipped.
+/// cannot be read or has no "devices" element; a definition that fails to convert is skipped. Both
+/// are logged, naming file and entry.
 bool LoadDeviceDefs(const std::string& path);
 
 /// Parses one child of "devices" into a new record in `slot`. False when a value does not convert;
-/// `slot` then holds the partly filled record.
-bool ParseDeviceDef(const boost::property_tree::ptree& entry, std::unique_ptr<DeviceDef>& slot);
+/// `slot` then holds the partly filled record and `why`, when given, says which value.
+bool ParseDeviceDef(const boost::property_tree::ptree& entry, std::unique_ptr<DeviceDef>& slot,
+    std::string* why = nullptr);
 
 /// The first record of `deviceCatalog` with this id, or null.
 DeviceDef* FindDeviceDef(const std::string& id);

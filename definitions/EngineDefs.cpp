@@ -1,6 +1,7 @@
 #include "definitions/EngineDefs.h"
 
 #include "app/Brimlok.h"
+#include "definitions/GameXml.h"
 #include "definitions/NumberText.h"
 
 #include "engine/core/StringUtils.h"
@@ -26,7 +27,7 @@ float DecimalOrThrow(const XMLElement& element)
 {
     float value = 0.0f;
     if (!NumberText::ReadFloat(TextOf(element), value))
-        throw std::invalid_argument("not a number: " + element.GetName().Std());
+        throw std::invalid_argument(NotANumber(element.GetName().Std(), TextOf(element)));
     return value;
 }
 
@@ -34,7 +35,7 @@ bool FlagOrThrow(const XMLElement& element)
 {
     int value = 0;
     if (!NumberText::ReadInt(TextOf(element), value))
-        throw std::invalid_argument("not a whole number: " + element.GetName().Std());
+        throw std::invalid_argument(NotANumber(element.GetName().Std(), TextOf(element)));
     return value != 0;
 }
 
@@ -254,8 +255,10 @@ bool LoadEngineDefs(const char* name, std::vector<std::unique_ptr<EngineDef>>& e
         return false;
 
     TemplateLimits fileLimits;
+    int position = 0;
     for (XMLElement object = root.GetChild("object"); !object.IsNull(); object = object.GetNext("object"))
     {
+        ++position;
         TemplateLimits limits;
         try
         {
@@ -265,13 +268,17 @@ bool LoadEngineDefs(const char* name, std::vector<std::unique_ptr<EngineDef>>& e
             fileLimits.nodesCut |= limits.nodesCut;
             fileLimits.depthCut |= limits.depthCut;
             if (!parsed)
+            {
+                WarnSkippedEntry(name, GameEntryName("object", position, ""), "it has no \"id\"");
                 continue;
+            }
             engineDefs.reserve(engineDefs.size() + 1);
             engineDefIndex[slot->id] = static_cast<int>(engineDefs.size());
             engineDefs.push_back(std::move(slot));
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(name, GameEntryName("object", position, object.GetChild("id").GetValue().Std()), error.what());
             fileLimits.countCut |= limits.countCut;
             fileLimits.nodesCut |= limits.nodesCut;
             fileLimits.depthCut |= limits.depthCut;

@@ -1,8 +1,12 @@
 #include "definitions/GameXml.h"
 
+#include "engine/core/Str.h"
+#include "engine/io/Log.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -115,4 +119,69 @@ void ReadGameXml(const std::string& path, pt::ptree& tree)
         throw pt::xml_parser_error("elements nested too deeply", path, 0);
     std::istringstream stream(std::move(text));
     pt::xml_parser::read_xml_internal(stream, tree, 0, path);
+}
+
+const pt::ptree* ReadGameFile(const std::string& path, const char* name, pt::ptree& tree, std::string* error)
+{
+    std::string why;
+    try
+    {
+        ReadGameXml(path, tree);
+        const auto top = tree.find(name);
+        if (top != tree.not_found())
+            return &top->second;
+        why = std::string("it has no top element \"") + name + "\"";
+    }
+    catch (const pt::xml_parser_error& failure)
+    {
+        why = failure.message();
+        if (failure.line() > 0)
+            why += " at line " + std::to_string(failure.line());
+    }
+    catch (const std::exception& failure)
+    {
+        why = failure.what();
+    }
+    if (error)
+        *error = why;
+    else
+        WarnGameFile(path, "cannot be read: " + why);
+    return nullptr;
+}
+
+std::string GameEntryName(const std::string& element, int position, const std::string& id)
+{
+    std::string entry = "entry " + std::to_string(position) + " <" + element + ">";
+    if (!id.empty())
+        entry += " " + QuotedValue(id);
+    return entry;
+}
+
+void WarnSkippedEntry(const std::string& path, const std::string& entry, const std::string& why)
+{
+    URHO3D_LOGWARNING(Urho3D::String("Game data file ") + Urho3D::String(path) + ": " + Urho3D::String(entry) +
+        " skipped: " + Urho3D::String(why));
+}
+
+void WarnGameFile(const std::string& path, const std::string& what)
+{
+    URHO3D_LOGWARNING(Urho3D::String("Game data file ") + Urho3D::String(path) + " " + Urho3D::String(what));
+}
+
+std::string NotANumber(const std::string& key, const std::string& text)
+{
+    return QuotedValue(key) + " is not a number: " + QuotedValue(text);
+}
+
+bool IsXmlElement(const std::string& name)
+{
+    return name != "<xmlcomment>" && name != "<xmlattr>";
+}
+
+std::string QuotedValue(const std::string& text)
+{
+    const size_t shown = 40;
+    if (text.size() <= shown)
+        return "\"" + text + "\"";
+    return "\"" + text.substr(0, shown) + "...\"";
 }

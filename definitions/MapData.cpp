@@ -24,6 +24,12 @@ namespace
 
 const Color noLightColor(0.0f, 0.0f, 0.0f, 1.0f);
 
+bool Refuse(std::string& why, const std::string& key, const std::string& text)
+{
+    why = NotANumber(key, text);
+    return false;
+}
+
 std::string FixedText(const float* values, int count)
 {
     std::string text;
@@ -62,7 +68,7 @@ bool Finite(const Color& c)
     return std::isfinite(c.r_) && std::isfinite(c.g_) && std::isfinite(c.b_) && std::isfinite(c.a_);
 }
 
-bool ReadObject(const pt::ptree& entry, MapObject& object)
+bool ReadObject(const pt::ptree& entry, MapObject& object, std::string& why)
 {
     for (const auto& child : entry)
     {
@@ -73,7 +79,7 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
         else if (key == "group")
         {
             if (!NumberText::ReadInt(text, object.group))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "pos")
             object.pos = ToVector3(text.c_str());
@@ -94,19 +100,22 @@ bool ReadObject(const pt::ptree& entry, MapObject& object)
         else if (key == "way")
         {
             if (!NumberText::ReadInt(text, object.way))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "life")
         {
             if (!NumberText::ReadFloat(text, object.life))
-                return false;
+                return Refuse(why, key, text);
         }
     }
-    return Finite(object.pos) && Finite(object.rot) && Finite(object.scale) && Finite(object.color) &&
-        Finite(object.color2) && std::isfinite(object.life);
+    if (Finite(object.pos) && Finite(object.rot) && Finite(object.scale) && Finite(object.color) &&
+        Finite(object.color2) && std::isfinite(object.life))
+        return true;
+    why = "a value is not a finite number";
+    return false;
 }
 
-bool ReadLight(const pt::ptree& entry, MapLight& light)
+bool ReadLight(const pt::ptree& entry, MapLight& light, std::string& why)
 {
     for (const auto& child : entry)
     {
@@ -121,10 +130,13 @@ bool ReadLight(const pt::ptree& entry, MapLight& light)
         else if (key == "type")
         {
             if (!NumberText::ReadInt(text, light.type))
-                return false;
+                return Refuse(why, key, text);
         }
     }
-    return Finite(light.pos) && Finite(light.dir) && Finite(light.clr);
+    if (Finite(light.pos) && Finite(light.dir) && Finite(light.clr))
+        return true;
+    why = "a value is not a finite number";
+    return false;
 }
 
 // The entry's value elements alone: the text between them is layout, which Save makes anew.
@@ -220,58 +232,65 @@ pt::ptree BuildDocument(const MapData& map)
 bool MapData::Load(const std::string& path, std::string* error)
 {
     pt::ptree tree;
-    const pt::ptree* entries = nullptr;
-    try
-    {
-        ReadGameXml(path, tree);
-    }
-    catch (const pt::xml_parser_error& parseError)
-    {
-        if (error)
-            *error = parseError.message();
-        return false;
-    }
-    catch (const std::exception& other)
-    {
-        if (error)
-            *error = other.what();
-        return false;
-    }
-    entries = tree.get_child_optional("objects").get_ptr();
+    const pt::ptree* entries = ReadGameFile(path, "objects", tree, error);
     if (!entries)
-    {
-        if (error)
-            *error = "no top-level \"objects\" element";
         return false;
-    }
 
+    int position = 0;
+    int groupsCut = 0;
     for (const auto& child : *entries)
     {
+        if (!IsXmlElement(child.first))
+            continue;
+        ++position;
+        std::string why;
         bool read = true;
         try
         {
             if (child.first == "object")
             {
                 auto object = std::make_unique<MapObject>();
-                read = ReadObject(child.second, *object);
-                if (read && !object->id.empty())
+                read = ReadObject(child.second, *object, why);
+                if (!read)
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, object->id), why);
+                else if (object->id.empty())
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "it has no \"id\"");
+                else
+                {
+                    if (object->group > MAX_MAP_GROUP)
+                    {
+                        object->group = MAX_MAP_GROUP;
+                        ++groupsCut;
+                    }
                     objects.push_back(std::move(object));
+                }
             }
             else if (child.first == "light")
             {
                 auto light = std::make_unique<MapLight>();
-                read = ReadLight(child.second, *light);
-                if (read && light->clr != noLightColor)
+                read = ReadLight(child.second, *light, why);
+                if (!read)
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), why);
+                else if (light->clr == noLightColor)
+                    WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "its colour \"clr\" is black");
+                else
                     lights.push_back(std::move(light));
             }
+            else
+                WarnSkippedEntry(path, GameEntryName(child.first, position, ""), "neither <object> nor <light>");
         }
-        catch (const std::exception&)
+        catch (const std::exception& failure)
         {
             read = false;
+            WarnSkippedEntry(path, GameEntryName(child.first, position, ""), failure.what());
         }
+        // What could not be read is kept as written, so that an editor's save gives it back.
         if (!read)
             keptEntries.push_back(KeepEntry(child.first, child.second));
     }
+    if (groupsCut > 0)
+        WarnGameFile(path, "gives " + std::to_string(groupsCut) + (groupsCut == 1 ? " entry" : " entries") +
+            " a group above " + std::to_string(MAX_MAP_GROUP) + "; read as " + std::to_string(MAX_MAP_GROUP));
     return true;
 }
 

@@ -23,13 +23,18 @@ struct MapKeptEntry
     std::shared_ptr<const boost::property_tree::ptree> entry;
 };
 
+/// The largest formation a map entry gives, as the editor allows: every unit of a formation is
+/// built in the frame its entry is due, so a hand-edited group of thousands would stall the game.
+constexpr int MAX_MAP_GROUP = 32;
+
 /// The content of one map file, with the battle's spawn cursor into the object list.
 class MapData
 {
 public:
-    /// Appends the accepted entries of the map file at `path`, and keeps those it cannot read in
-    /// `keptEntries`. False when the file cannot be read or has no top-level "objects"; nothing is
-    /// appended then and `error`, when given, says why.
+    /// Appends the accepted entries of the map file at `path`, with groups above MAX_MAP_GROUP read
+    /// as MAX_MAP_GROUP, and keeps those it cannot read in `keptEntries`. Each skipped entry and the
+    /// cut groups are logged. False when the file cannot be read or has no top-level "objects";
+    /// nothing is appended then, and `error`, when given, says why (else the log does).
     bool Load(const std::string& path, std::string* error = nullptr);
     /// Writes the document, kept entries included, as a map file at `path`. The file is replaced
     /// only once the whole document has been written, so a failed save leaves any earlier file as

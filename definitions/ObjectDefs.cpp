@@ -22,7 +22,14 @@ const int maxRepeat = 10;
 
 // Object files fit a catalogue device and give only where it sits and how it fires here; the rest
 // of a device is the catalogue's.
-bool ParseFittedDevice(const pt::ptree& entry, DeviceDef& device)
+bool Refuse(std::string* why, const std::string& key, const std::string& text)
+{
+    if (why)
+        *why = NotANumber(key, text);
+    return false;
+}
+
+bool ParseFittedDevice(const pt::ptree& entry, DeviceDef& device, std::string* why)
 {
     for (const auto& child : entry)
     {
@@ -36,12 +43,12 @@ bool ParseFittedDevice(const pt::ptree& entry, DeviceDef& device)
         {
             device.hasAmmovel = true;
             if (!NumberText::ReadFloat(text, device.ammovel))
-                return false;
+                return Refuse(why, "device/" + key, text);
         }
         else if (key == "reload")
         {
             if (!DeviceText::ReadReload(text, device.reload))
-                return false;
+                return Refuse(why, "device/" + key, text);
         }
         else if (key == "pos")
             device.pos = ToVector3(text.c_str());
@@ -80,7 +87,7 @@ void ParseChildObject(const pt::ptree& entry, ChildObjectDef& childDef)
 
 }
 
-bool ParseObjectDef(const pt::ptree& entry, std::unique_ptr<GameObject>& slot)
+bool ParseObjectDef(const pt::ptree& entry, std::unique_ptr<GameObject>& slot, std::string* why)
 {
     slot = std::make_unique<GameObject>(std::string());
     GameObject& def = *slot;
@@ -100,28 +107,28 @@ bool ParseObjectDef(const pt::ptree& entry, std::unique_ptr<GameObject>& slot)
         else if (key == "hp")
         {
             if (!NumberText::ReadFloat(text, def.hp))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "lifetime")
         {
             if (!NumberText::ReadFloat(text, def.lifetime))
-                return false;
+                return Refuse(why, key, text);
             def.lifetimeTotal = def.lifetime;
         }
         else if (key == "damage")
         {
             if (!NumberText::ReadFloat(text, def.damage))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "weaponmax")
         {
             if (!NumberText::ReadUInt(text, def.weaponmax))
-                return false;
+                return Refuse(why, key, text);
         }
         else if (key == "device")
         {
             DeviceDef device;
-            if (!ParseFittedDevice(child.second, device))
+            if (!ParseFittedDevice(child.second, device, why))
                 return false;
             if (!device.id.empty())
                 def.deviceDefs.push_back(device);
@@ -141,30 +148,30 @@ bool LoadObjectDefs(const std::string& path, std::vector<std::unique_ptr<GameObj
     std::unordered_map<std::string, int>& objectDefIndex)
 {
     pt::ptree tree;
-    const pt::ptree* objects = nullptr;
-    try
-    {
-        ReadGameXml(path, tree);
-        objects = &tree.get_child("objects");
-    }
-    catch (const std::exception&)
-    {
+    const pt::ptree* objects = ReadGameFile(path, "objects", tree);
+    if (!objects)
         return false;
-    }
 
+    int position = 0;
     for (const auto& child : *objects)
     {
+        position += IsXmlElement(child.first) ? 1 : 0;
+        std::unique_ptr<GameObject> slot;
         try
         {
-            std::unique_ptr<GameObject> slot;
-            if (!ParseObjectDef(child.second, slot))
+            std::string why;
+            if (!ParseObjectDef(child.second, slot, &why))
+            {
+                WarnSkippedEntry(path, GameEntryName(child.first, position, slot ? slot->id : ""), why);
                 continue;
+            }
             objectDefs.reserve(objectDefs.size() + 1);
             objectDefIndex[slot->id] = static_cast<int>(objectDefs.size());
             objectDefs.push_back(std::move(slot));
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(path, GameEntryName(child.first, position, slot ? slot->id : ""), error.what());
         }
     }
     return true;

@@ -12,24 +12,6 @@ namespace pt = boost::property_tree;
 std::vector<std::unique_ptr<ShipDef>> shipCatalog;
 std::vector<std::string> mapList;
 
-namespace
-{
-
-const pt::ptree* ReadTopElement(const std::string& path, const char* name, pt::ptree& tree)
-{
-    try
-    {
-        ReadGameXml(path, tree);
-        return &tree.get_child(name);
-    }
-    catch (const std::exception&)
-    {
-        return nullptr;
-    }
-}
-
-}
-
 bool ParseShipDef(const pt::ptree& entry, std::unique_ptr<ShipDef>& slot)
 {
     slot = std::make_unique<ShipDef>();
@@ -55,20 +37,23 @@ bool ParseShipDef(const pt::ptree& entry, std::unique_ptr<ShipDef>& slot)
 bool LoadShipDefs(const std::string& path)
 {
     pt::ptree tree;
-    const pt::ptree* ships = ReadTopElement(path, "ships", tree);
+    const pt::ptree* ships = ReadGameFile(path, "ships", tree);
     if (!ships)
         return false;
 
+    int position = 0;
     for (const auto& child : *ships)
     {
+        position += IsXmlElement(child.first) ? 1 : 0;
         try
         {
             std::unique_ptr<ShipDef> slot;
             if (ParseShipDef(child.second, slot))
                 shipCatalog.push_back(std::move(slot));
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(path, GameEntryName(child.first, position, ""), error.what());
         }
     }
     return true;
@@ -77,23 +62,38 @@ bool LoadShipDefs(const std::string& path)
 bool LoadMapList(const std::string& path)
 {
     pt::ptree tree;
-    const pt::ptree* maps = ReadTopElement(path, "maps", tree);
+    const pt::ptree* maps = ReadGameFile(path, "maps", tree);
     if (!maps)
         return false;
 
+    const std::size_t before = mapList.size();
+    int position = 0;
     for (const auto& entry : *maps)
     {
+        if (!IsXmlElement(entry.first))
+            continue;
+        ++position;
+        bool named = false;
         try
         {
             for (const auto& child : entry.second)
             {
                 if (child.first == "id")
+                {
                     mapList.push_back(child.second.data());
+                    named = true;
+                }
             }
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
+            WarnSkippedEntry(path, GameEntryName(entry.first, position, ""), error.what());
+            continue;
         }
+        if (!named)
+            WarnSkippedEntry(path, GameEntryName(entry.first, position, ""), "it has no \"id\"");
     }
+    if (mapList.size() == before)
+        WarnGameFile(path, "lists no map: the battle has nothing to play");
     return true;
 }

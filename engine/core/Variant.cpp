@@ -212,6 +212,26 @@ float Variant::GetFloat() const
     }
 }
 
+Vector4 Variant::GetVector4() const
+{
+    switch (GetType())
+    {
+    case VAR_VECTOR4: return std::get<VAR_VECTOR4>(value_);
+    case VAR_COLOR: return std::get<VAR_COLOR>(value_).ToVector4();
+    default: return Vector4::ZERO;
+    }
+}
+
+Color Variant::GetColor() const
+{
+    switch (GetType())
+    {
+    case VAR_COLOR: return std::get<VAR_COLOR>(value_);
+    case VAR_VECTOR4: return Color(std::get<VAR_VECTOR4>(value_));
+    default: return Color::WHITE;
+    }
+}
+
 double Variant::GetDouble() const
 {
     switch (GetType())

@@ -86,7 +86,8 @@ struct ResourceRefList
 };
 
 /// Value of one of the VariantType kinds. Reads are type-strict: a getter of another kind gives that
-/// kind's default, except that the numeric getters convert between int, int64, float and double.
+/// kind's default, except that the numeric getters convert between int, int64, float and double, and
+/// a Vector4 and a Color read as each other.
 class Variant
 {
 public:
@@ -161,10 +162,11 @@ public:
     double GetDouble() const;
     const Vector2& GetVector2() const { return GetOr<VAR_VECTOR2>(Vector2::ZERO); }
     const Vector3& GetVector3() const { return GetOr<VAR_VECTOR3>(Vector3::ZERO); }
-    const Vector4& GetVector4() const { return GetOr<VAR_VECTOR4>(Vector4::ZERO); }
+    /// A colour reads as its four components, as material parameters stored either way expect.
+    Vector4 GetVector4() const;
     const Quaternion& GetQuaternion() const { return GetOr<VAR_QUATERNION>(Quaternion::IDENTITY); }
-    /// White for anything that is not a colour.
-    const Color& GetColor() const { return GetOr<VAR_COLOR>(Color::WHITE); }
+    /// A four-component vector reads as a colour; white for anything else that is not a colour.
+    Color GetColor() const;
     const String& GetString() const { return GetOr<VAR_STRING>(String::EMPTY); }
     const VariantBuffer& GetBuffer() const { return GetOr<VAR_BUFFER>(emptyBuffer); }
     void* GetVoidPtr() const { return GetType() == VAR_VOIDPTR ? std::get<VAR_VOIDPTR>(value_) : nullptr; }

@@ -6,6 +6,7 @@
 #include "engine/graphics/RenderPath.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Viewport.h"
+#include "engine/io/Log.h"
 #include "engine/ui/BorderImage.h"
 #include "engine/ui/Console.h"
 #include "engine/ui/DebugHud.h"
@@ -68,6 +69,47 @@ private:
     std::string path_;
 };
 
+// A resource folder that links every file of the build's Data but one.
+class ResourcesWithout
+{
+public:
+    explicit ResourcesWithout(const std::string& missing)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tollarvik-res-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+        const std::filesystem::path data = std::string(BIN_DIR) + "/Data";
+        Link(data, path_, data / missing);
+    }
+    ~ResourcesWithout()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    // Folders on the way to the missing file are rebuilt; everything else is linked whole.
+    static void Link(const std::filesystem::path& from, const std::filesystem::path& to,
+        const std::filesystem::path& missing)
+    {
+        std::filesystem::create_directories(to);
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+        {
+            const std::filesystem::path target = to / entry.path().filename();
+            if (entry.path() == missing)
+                continue;
+            const std::string prefix = entry.path().string() + "/";
+            if (entry.is_directory() && missing.string().compare(0, prefix.size(), prefix) == 0)
+                Link(entry.path(), target, missing);
+            else
+                std::filesystem::create_symlink(entry.path(), target);
+        }
+    }
+
+    std::string path_;
+};
+
 void ExpectShowsTheScene(Brimlok& app, Context* context)
 {
     ASSERT_NE(nullptr, app.currentScene);
@@ -119,25 +161,53 @@ TEST_F(AppTest, BothModesStartWithEveryDataFileMissing)
     }
 }
 
-TEST_F(AppTest, BothModesRunOnTheEngineResourcesAlone)
+TEST_F(AppTest, TheEditorRunsOnTheEngineResourcesAlone)
 {
-    for (AppMode mode : {AppModeBattle, AppModeEditor})
+    app->dataPath = "/nonexistent/";
+    app->resourcePaths = "CoreData";
+    ASSERT_TRUE(StartMode(AppModeEditor));
+
+    // Whatever the scene could build is shown, through a viewport that exists in any case.
+    Viewport* viewport = context->GetSubsystem<Renderer>()->GetViewport(0);
+    ASSERT_NE(nullptr, viewport);
+    EXPECT_EQ(app->currentScene->GetWorldScene(), viewport->GetScene());
+    EXPECT_NE(nullptr, context->GetSubsystem<UI>()->GetCursor());
+    EXPECT_EQ(nullptr, app->cursorImage);
+    EXPECT_EQ(5, app->RunFrames(5, 1.0f / 60.0f));
+    EXPECT_FALSE(Exiting());
+}
+
+TEST_F(AppTest, ABattleWithoutOneOfItsScreensEndsWithExitCodeOneAndOneLineNamingTheFile)
+{
+    // The build's resources with one UI layout taken away; no layout at all on the engine's alone.
+    const struct
     {
-        SCOPED_TRACE(mode);
+        const char* missing;
+        bool engineResourcesOnly;
+    } cases[] = {{"UI/menu.xml", false}, {"UI/scenebattle.xml", false}, {"UI/scenebattleend.xml", false},
+        {"UI/scenebattle.xml", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.missing);
         TearDown();
         SetUp();
-        app->dataPath = "/nonexistent/";
-        app->resourcePaths = "CoreData";
-        ASSERT_TRUE(StartMode(mode));
+        ResourcesWithout resources(c.missing);
+        app->resourcePaths = c.engineResourcesOnly ? String("CoreData") : String(resources.Path().c_str()) + ";CoreData";
+        EXPECT_FALSE(StartMode(AppModeBattle));
+        EXPECT_EQ(1, app->GetExitCode());
+        EXPECT_TRUE(Exiting());
+        EXPECT_EQ(0, app->RunFrames(3, 0.1f));
 
-        // Whatever the scene could build is shown, through a viewport that exists in any case.
-        Viewport* viewport = context->GetSubsystem<Renderer>()->GetViewport(0);
-        ASSERT_NE(nullptr, viewport);
-        EXPECT_EQ(app->currentScene->GetWorldScene(), viewport->GetScene());
-        EXPECT_NE(nullptr, context->GetSubsystem<UI>()->GetCursor());
-        EXPECT_EQ(nullptr, app->cursorImage);
-        EXPECT_EQ(5, app->RunFrames(5, 1.0f / 60.0f));
-        EXPECT_FALSE(Exiting());
+        int lines = 0;
+        for (const auto& message : context->GetSubsystem<Log>()->GetRecentMessages())
+        {
+            if (message.first == LOG_ERROR && message.second.Contains("battle scene"))
+            {
+                ++lines;
+                EXPECT_TRUE(message.second.Contains(c.missing)) << message.second.CString();
+            }
+        }
+        EXPECT_EQ(1, lines);
     }
 }
 

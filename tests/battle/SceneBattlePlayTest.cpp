@@ -3,6 +3,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/scene/Scene.h"
 
+#include <cmath>
+
 using namespace Urho3D;
 
 /// Playing a map with nothing on it but one far-off wall, so no stage end interrupts.
@@ -153,12 +155,36 @@ TEST_F(BattlePlayTest, LivesRespawnAndTheLastLossEndsTheGame)
     Play(2);
     EXPECT_EQ(GameStateEndDialog, scene.gameState);
     EXPECT_EQ("40", TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("GAME OVER", TextOf(scene.endLayout, "Title"));
     EXPECT_EQ(3, scene.lives);
     EXPECT_EQ("3", TextOf(scene.hudLayout, "Lives"));
     EXPECT_EQ(0u, scene.mapIndex);
     EXPECT_FLOAT_EQ(0.0f, scene.battleTime);
     EXPECT_TRUE(scene.lightNodes.empty());
     EXPECT_EQ(nullptr, scene.mapData);
+}
+
+TEST_F(BattlePlayTest, TheLastLossEndsTheGameThreeSecondsLaterWhateverTheStep)
+{
+    SceneBattle& scene = Scene();
+    for (float dt : {0.25f, 0.125f, 1.0f / 64.0f})
+    {
+        SCOPED_TRACE(dt);
+        if (scene.gameState != GameStatePlaying)
+        {
+            scene.SetState(GameStateIntro);
+            scene.ProcessKey(KEY_SPACE);
+            Click("gunner");
+        }
+        ASSERT_NE(nullptr, scene.player);
+        scene.lives = 0;
+        scene.player->life = 0.0f;
+        const int frames = static_cast<int>(std::lround(3.0 / dt));
+        Play(frames - 1, dt);
+        EXPECT_EQ(GameStatePlaying, scene.gameState) << "not before three seconds";
+        Play(2, dt);
+        EXPECT_EQ(GameStateEndDialog, scene.gameState);
+    }
 }
 
 TEST_F(BattlePlayTest, AStageEndWithMapsLeftOffersContinue)
@@ -183,6 +209,13 @@ TEST_F(BattlePlayTest, AStageEndWithMapsLeftOffersContinue)
     EXPECT_EQ(2u, scene.mapIndex);
     EXPECT_EQ(ship, scene.player.get());
     EXPECT_EQ(2u, scene.lightNodes.size());
+
+    // A ship that comes through the last map has won, which the end dialog says.
+    scene.stageEndTimer = 0.05f;
+    Play(3);
+    EXPECT_EQ(GameStateEndDialog, scene.gameState);
+    EXPECT_EQ("25", TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("MISSION COMPLETE", TextOf(scene.endLayout, "Title"));
 }
 
 TEST_F(BattlePlayTest, ScoreTextFollowsTheSweep)

@@ -74,6 +74,41 @@ TEST_F(BattleSpawnTest, EntriesAreDueWhenTheScrollPassesThem)
     EXPECT_FLOAT_EQ(2.0f, scene.stageEndTimer);
 }
 
+TEST_F(BattleSpawnTest, TheStageEndsFiveSecondsAfterTheLastEntryWhateverTheStep)
+{
+    // Steps that divide 5 s exactly bring the countdown to 0 itself, not below it.
+    for (float dt : {0.25f, 0.125f, 1.0f / 64.0f, 0.02f})
+    {
+        SCOPED_TRACE(dt);
+        SceneBattle& scene = Scene();
+        scene.mapData = std::make_unique<MapData>();
+        Add(Entry("tenemy", -1.0f));
+        const int frames = static_cast<int>(std::lround(5.0 / dt));
+        for (int i = 0; i < frames - 1; ++i)
+            scene.UpdateBattle(dt);
+        ASSERT_NE(nullptr, scene.mapData) << "not before five seconds";
+        EXPECT_GT(scene.stageEndTimer, 0.0f);
+        scene.UpdateBattle(dt);
+        scene.UpdateBattle(dt);
+        EXPECT_EQ(nullptr, scene.mapData) << "the stage has ended";
+        EXPECT_EQ(GameStateEndDialog, scene.gameState);
+        EXPECT_FLOAT_EQ(0.0f, scene.stageEndTimer);
+        scene.SetState(GameStateIntro);
+    }
+}
+
+TEST_F(BattleSpawnTest, AHandEditedFormationOfAHundredThousandBringsThirtyTwoUnits)
+{
+    SceneBattle& scene = Scene();
+    scene.mapData = std::make_unique<MapData>();
+    ASSERT_TRUE(scene.mapData->Load(std::string(TEST_DATA_DIR) + "/battle/Game/map/huge.xml"));
+    scene.UpdateBattle(0.02f);
+    EXPECT_EQ(1, scene.mapData->nextObject);
+    EXPECT_EQ(static_cast<std::size_t>(MAX_MAP_GROUP), scene.units.unitVector.size());
+    ASSERT_EQ(1u, scene.groupCount.size());
+    EXPECT_EQ(MAX_MAP_GROUP, scene.groupCount.begin()->second);
+}
+
 TEST_F(BattleSpawnTest, FormationsByWay)
 {
     SceneBattle& scene = Scene();

@@ -306,12 +306,14 @@ TEST_F(BattleTest, EndDialogShowsTheScoreAndLeavingItResetsIt)
     scene.SetState(GameStateEndDialog);
     EXPECT_TRUE(Visible(scene.endLayout));
     EXPECT_FALSE(Visible(scene.introWindow));
-    EXPECT_FALSE(cursor->IsVisible());
+    EXPECT_TRUE(cursor->IsVisible()) << "its \"Exit\" is there to be clicked";
     EXPECT_EQ("120", TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("GAME OVER", TextOf(scene.endLayout, "Title"));
     EXPECT_FALSE(scene.units.scoreChanged);
     scene.battleTime = 4.0f;
     EXPECT_TRUE(scene.ProcessKey(KEY_ESCAPE));
     EXPECT_EQ(GameStateIntro, scene.gameState);
+    EXPECT_FALSE(cursor->IsVisible());
     EXPECT_TRUE(Visible(scene.introWindow));
     EXPECT_FALSE(Visible(scene.endLayout));
     EXPECT_EQ(0, scene.units.score);

@@ -193,6 +193,12 @@ TEST_F(BattlePlayGL, FromTheIntroThroughTwoStagesToTheEndDialog)
     ASSERT_EQ(GameStateEndDialog, scene.gameState);
     EXPECT_GE(scene.units.score, firstStage);
     EXPECT_EQ(std::to_string(scene.units.score), TextOf(scene.endLayout, "Score"));
+    EXPECT_EQ("MISSION COMPLETE", TextOf(scene.endLayout, "Title"));
     EXPECT_GT(Screenshot("end"), 2.0f);
     EXPECT_EQ(3, scene.lives);
+
+    // Its "Exit" takes a click of the mouse, like the menu's.
+    ClickOn(scene.endLayout->GetChild("Exit"));
+    EXPECT_TRUE(game->GetEngine()->IsExiting());
+    EXPECT_EQ(0, game->GetExitCode());
 }

@@ -8,6 +8,7 @@
 #include "definitions/ShipDefs.h"
 
 #include "engine/core/Context.h"
+#include "engine/engine/EngineDefs.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/io/FileSystem.h"
@@ -121,3 +122,74 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BattleScreensGL,
     [](const ::testing::TestParamInfo<WindowSize>& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
+
+namespace
+{
+
+/// The game as full screen leaves it: the window has the display's size, while the settings still
+/// ask for 1024 by 768.
+class FullScreenGame : public TestGame
+{
+public:
+    using TestGame::TestGame;
+
+    void Start() override
+    {
+        engineParameters_[EP_WINDOW_WIDTH] = 1024;
+        engineParameters_[EP_WINDOW_HEIGHT] = 768;
+        TestGame::Start();
+    }
+};
+
+}
+
+TEST(BattleScreensFullScreenGL, TheIntroAndTheEndDialogCoverTheRealWindowAndThePictureKeepsItsShape)
+{
+    const struct
+    {
+        WindowSize window;
+        IntVector2 picture;
+        IntVector2 pictureAt;
+    } cases[] = {
+        {{1280, 720}, IntVector2(960, 720), IntVector2(160, 0)},
+        {{800, 600}, IntVector2(800, 600), IntVector2(0, 0)},
+        {{1024, 600}, IntVector2(800, 600), IntVector2(112, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.window.width);
+        gameSettings = GameSettings();
+        SharedPtr<Context> context(new Context());
+        SharedPtr<FullScreenGame> game(new FullScreenGame(context, c.window.width, c.window.height));
+        ASSERT_TRUE(game->RunStartup());
+        const IntVector2 window(c.window.width, c.window.height);
+        ASSERT_EQ(window, IntVector2(context->GetSubsystem<Graphics>()->GetWidth(),
+            context->GetSubsystem<Graphics>()->GetHeight()));
+
+        SceneBattle& scene = game->battleScene;
+        EXPECT_EQ(window, scene.introWindow->GetSize());
+        ASSERT_EQ(1u, scene.introWindow->GetNumChildren());
+        UIElement* picture = scene.introWindow->GetChild(0);
+        EXPECT_EQ(c.picture, picture->GetSize());
+        EXPECT_EQ(c.pictureAt, picture->GetScreenPosition());
+        EXPECT_EQ(window, scene.endLayout->GetSize());
+
+        // Beside the picture the bars are black.
+        game->RunFrames(2, 1.0f / 30.0f);
+        Image frame(context);
+        ASSERT_TRUE(context->GetSubsystem<Graphics>()->TakeScreenShot(frame));
+        if (c.pictureAt.x_ > 0)
+        {
+            const Color bar = frame.GetPixel(c.pictureAt.x_ / 2, c.window.height / 2);
+            EXPECT_LT(bar.r_ + bar.g_ + bar.b_, 0.05f);
+        }
+
+        game->RunShutdown();
+        game.Reset();
+        context.Reset();
+        gApp = nullptr;
+        deviceCatalog.clear();
+        shipCatalog.clear();
+        mapList.clear();
+    }
+}

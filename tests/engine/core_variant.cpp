@@ -50,11 +50,15 @@ TEST(VariantTest, StrictTypedReads)
     const Variant color(Color(0.5f, 0.25f, 0.0f, 1.0f));
     const Variant vector4(Vector4(1.0f, 2.0f, 3.0f, 4.0f));
     const Variant none;
-    EXPECT_EQ(color.GetVector4(), Vector4::ZERO);
+    // A colour and a four-component vector read as each other; other types give the defaults.
+    EXPECT_EQ(color.GetVector4(), Vector4(0.5f, 0.25f, 0.0f, 1.0f));
     EXPECT_EQ(none.GetVector4(), Vector4::ZERO);
+    EXPECT_EQ(Variant(Vector3(1.0f, 2.0f, 3.0f)).GetVector4(), Vector4::ZERO);
     EXPECT_EQ(vector4.GetVector4(), Vector4(1.0f, 2.0f, 3.0f, 4.0f));
-    EXPECT_EQ(vector4.GetColor(), Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(vector4.GetColor(), Color(1.0f, 2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(Variant(Vector4(0.2f, 0.4f, 0.6f, 0.8f)).Get<Color>(), Color(0.2f, 0.4f, 0.6f, 0.8f));
     EXPECT_EQ(none.GetColor(), Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Variant(Vector3(0.0f, 0.0f, 0.0f)).GetColor(), Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(color.GetColor(), Color(0.5f, 0.25f, 0.0f, 1.0f));
     EXPECT_EQ(Variant(5).GetVector3(), Vector3::ZERO);
     EXPECT_EQ(Variant(Vector3(1.0f, 2.0f, 3.0f)).GetVector2(), Vector2::ZERO);

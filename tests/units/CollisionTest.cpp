@@ -273,7 +273,8 @@ TEST_F(CollisionTest, PlasmaShieldFadesWithLife)
     EXPECT_NE(shared, faded) << "a clone, the shared material untouched";
     const Color colour = faded->GetShaderParameter("MatDiffColor").GetColor();
     EXPECT_FLOAT_EQ(0.4f, colour.a_);
-    EXPECT_EQ(1.0f, colour.r_) << "a four-number parameter is not a colour: white";
+    // The material file gives the colour as four numbers; the shield keeps its hue as it fades.
+    EXPECT_EQ(Color(0.2f, 0.4f, 0.6f, 0.4f), colour);
     shield->TakeDamage(5.0f, Vector3::ZERO);
     EXPECT_NE(faded, shield->GetNode()->GetComponent<StaticModel>()->GetMaterial(0)) << "a new clone per hit";
 }
@@ -291,4 +292,54 @@ TEST_F(CollisionTest, DamageOfAShipStillFlying)
     EXPECT_EQ(0.0f, ship->life);
     EXPECT_FALSE(ship->dead) << "exactly 0 is left to the update";
     EXPECT_EQ(30, EffectsById()["expl01"]) << "but it explodes now";
+}
+
+TEST_F(CollisionTest, AnEffectPartnerThatAFullEffectListDeletesIsNotTouchedAgain)
+{
+    // The partner is an effect unit with a body, first in the full effect list, so the sparks or
+    // debris of this very collision can delete it half-way through.
+    const struct
+    {
+        const char* what;
+        bool shot;
+        bool partnerNoDamage;
+        int contacts;
+    } cases[] = {
+        {"the player touching debris", false, true, 30},
+        {"a shot passing debris", true, true, 30},
+        {"a shot hitting an effect unit that takes damage", true, false, 30},
+        {"a shot killing an effect unit whose own debris deletes it", true, false, 0},
+    };
+    battle->lastTimeStep = 0.016f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bool partnerDeleted = false;
+        for (int attempt = 0; attempt < 40 && !partnerDeleted; ++attempt)
+        {
+            battle->ResetUnits();
+            for (std::size_t i = 0; i < EffectList::maxEffects; ++i)
+            {
+                std::unique_ptr<Unit> effect = Make("ship01");
+                effect->noDamage = c.partnerNoDamage;
+                effect->team = TeamDebris;
+                Unit::MarkNode(effect->GetNode(), effect.get());
+                ASSERT_TRUE(battle->effects.Add(std::move(effect)));
+            }
+            Unit* partner = battle->effects.begin()->second.get();
+            const WeakPtr<Unit> watch(partner);
+            Unit* unit = c.shot ? PlayerShot() : PlayerShip();
+            unit->life = 5.0f;
+            Touch(unit, partner->GetNode(),
+                std::vector<ContactSpec>(static_cast<std::size_t>(c.contacts), {Vector3::ZERO, Vector3::UP, -0.5f}));
+
+            partnerDeleted = watch.Expired();
+            EXPECT_LE(battle->effects.Size(), EffectList::maxEffects);
+            if (c.shot)
+                EXPECT_EQ(!c.partnerNoDamage, unit->dead) << "a shot passes debris and stops at anything else";
+            else
+                EXPECT_NEAR(5.0f - 0.016f * 5.0f * 0.5f, unit->life, 1e-5f) << "contact damage of the partner's own";
+        }
+        EXPECT_TRUE(partnerDeleted) << "the partner was never the unit the list let go";
+    }
 }
