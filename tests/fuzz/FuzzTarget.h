@@ -46,24 +46,20 @@ struct FuzzTargetRegistration
 
 /// A property of the loader that must hold for every input, beyond not crashing. A broken one is a
 /// finding: the fuzzer stops on it as on a crash, and the replay of saved inputs fails.
+inline void FuzzCheckFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", condition, file, line);
 #ifdef TOLLARVIK_FUZZ_MAIN
+    std::abort();
+#endif
+}
+
 #define FUZZ_CHECK(condition)                                                                      \
     do                                                                                             \
     {                                                                                              \
         if (!(condition))                                                                          \
         {                                                                                          \
-            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-#else
-#define FUZZ_CHECK(condition)                                                                      \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(condition))                                                                          \
-        {                                                                                          \
-            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            FuzzCheckFailed(#condition, __FILE__, __LINE__);                                       \
             return 1;                                                                              \
         }                                                                                          \
     } while (false)
-#endif
