@@ -1,0 +1,64 @@
+// Plays one map with one ship and a scripted player, headless at a fixed step of 1/60 s and as fast
+// as the machine allows, and says when the boss came in, when it was destroyed and how many ships
+// were lost:
+//
+//   bench_battle_balance MAP SHIP PLAYER [topup] [--until-boss]
+//
+// MAP is a map of maps.xml ("map01" or "map01.xml"), SHIP one of the menu's ships, PLAYER "weave"
+// (fires and flies from side to side) or "still" (fires where the ship starts). "topup" keeps the
+// ship's life full. The run ends with the map, with the game, or after 600 s of battle time;
+// "--until-boss" ends it once the boss has come in. The last line is the verdict.
+
+#include "BalanceRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: %s MAP SHIP PLAYER [topup] [--until-boss]\n", argv[0]);
+        return 1;
+    }
+    balance::Case c;
+    c.map = argv[1];
+    c.ship = argv[2];
+    c.player = argv[3];
+    for (int i = 4; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        if (option == "topup")
+            c.topUp = true;
+        else if (option == "--until-boss")
+            c.untilBoss = true;
+        else
+        {
+            std::fprintf(stderr, "unknown option \"%s\"\n", argv[i]);
+            return 1;
+        }
+    }
+    if (c.player != "weave" && c.player != "still")
+    {
+        std::fprintf(stderr, "unknown player \"%s\": weave or still\n", c.player.c_str());
+        return 1;
+    }
+    // The game opens its data relative to the current directory, as when it is run from bin/.
+    if (!std::filesystem::exists("Data/Game/map/maps.xml"))
+        std::filesystem::current_path(BIN_DIR);
+
+    const auto begin = std::chrono::steady_clock::now();
+    const balance::Result result = balance::Play(c);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (!result.started)
+    {
+        std::fprintf(stderr, "could not start %s with %s\n", c.map.c_str(), c.ship.c_str());
+        return 1;
+    }
+    std::printf("%.1f s of battle time in %.1f s, %d boss(es), score %d, ships lost to a boss %d\n",
+        result.battleTime, wall, result.bosses, result.score, result.shipsLostToBoss);
+    std::printf("%s\n", balance::Line(c, result).c_str());
+    return 0;
+}
