@@ -22,6 +22,7 @@
 #include "engine/graphics/Drawable.h"
 #include "engine/math/Ray.h"
 #include "engine/scene/Scene.h"
+#include "engine/physics/CollisionShape.h"
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIEvents.h"
 
@@ -31,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <map>
 
 namespace balance
 {
@@ -58,6 +61,8 @@ struct Result
     /// Ships lost while a boss was on the field.
     int shipsLostToBoss = 0;
     int bosses = 0;
+    /// Seconds from each destroyed boss's arrival to its end, in order.
+    std::vector<double> bossFights;
     int score = 0;
     double battleTime = 0.0;
 };
@@ -154,11 +159,13 @@ inline Result Play(const Case& c)
 
     const bool weave = c.player == "weave";
     const float step = 1.0f / 60.0f;
-    PushKey(KEY_SPACE, true);
+    if (!std::getenv("BALANCE_NOFIRE"))
+        PushKey(KEY_SPACE, true);
     int heading = 0;
     double time = 0.0;
     int bossesGone = 0;
     Unit* boss = nullptr;
+    double bossArrived = 0.0;
     bool hadPlayer = true;
     while (time < c.limit && scene.gameState == GameStatePlaying && !game->GetEngine()->IsExiting())
     {
@@ -197,12 +204,26 @@ inline Result Play(const Case& c)
         if (scene.activeBoss && scene.activeBoss != boss)
         {
             boss = scene.activeBoss;
+            bossArrived = time;
+            if (std::getenv("BALANCE_BOX"))
+            {
+                auto show = [](const char* what, Node* n) {
+                    if (auto* shape = n->GetComponent<CollisionShape>())
+                        std::printf("%s at %.1f %.1f %.1f shape %d size %.2f %.2f %.2f offset %.1f %.1f %.1f\n", what, n->GetWorldPosition().x_,
+                            n->GetWorldPosition().y_, n->GetWorldPosition().z_, shape->GetShapeType(), shape->GetSize().x_, shape->GetSize().y_,
+                            shape->GetSize().z_, shape->GetPosition().x_, shape->GetPosition().y_, shape->GetPosition().z_);
+                };
+                show("boss", boss->GetNode());
+                for (auto& ch : boss->children)
+                    show(ch->id.c_str(), ch->GetNode());
+            }
             if (result.bossReached < 0.0)
                 result.bossReached = time;
         }
-        else if (!scene.activeBoss && boss)
+        else if (!scene.activeBoss && boss && scene.gameState == GameStatePlaying)
         {
             boss = nullptr;
+            result.bossFights.push_back(time - bossArrived);
             if (++bossesGone == result.bosses)
                 result.bossDestroyed = time;
         }
@@ -210,6 +231,42 @@ inline Result Play(const Case& c)
         {
             ++result.shipsLost;
             result.shipsLostToBoss += boss != nullptr;
+        }
+        if (std::getenv("BALANCE_DEATHS") && time > 140 && time < 150)
+        {
+            static std::map<Unit*, std::string> last;
+            std::map<Unit*, std::string> now;
+            for (const auto& u : scene.units.unitVector)
+                if (u && u->GetNode() && u->team != TeamPlayer && u->isAmmo)
+                {
+                    char b[400];
+                    int n = std::snprintf(b, sizeof b, "%s at (%.1f,%.1f) near:", u->id.c_str(), u->GetNode()->GetPosition().x_, u->GetNode()->GetPosition().z_);
+                    for (const auto& v : scene.units.unitVector)
+                        if (v && v->GetNode() && v->team == TeamPlayer && (v->GetNode()->GetPosition() - u->GetNode()->GetPosition()).Length() < 2.0f && n < 300)
+                            n += std::snprintf(b + n, sizeof b - n, " %s(%.1f,%.1f)", v->id.c_str(), v->GetNode()->GetPosition().x_, v->GetNode()->GetPosition().z_);
+                    now[u.get()] = b;
+                }
+            for (auto& e : last)
+                if (!now.count(e.first))
+                    std::printf("t %.2f gone %s\n", time, e.second.c_str());
+            last = now;
+            for (const auto& u : scene.units.unitVector)
+                if (u && u->GetNode() && u->team != TeamPlayer && u->isAmmo && u->dead)
+                {
+                    std::printf("t %.2f %s dies at (%.1f,%.1f) life %.2f lifetime %.2f near:", time, u->id.c_str(), u->GetNode()->GetPosition().x_, u->GetNode()->GetPosition().z_, u->life, u->lifetime);
+                    for (const auto& v : scene.units.unitVector)
+                        if (v && v->GetNode() && v->team == TeamPlayer && (v->GetNode()->GetPosition() - u->GetNode()->GetPosition()).Length() < 2.0f)
+                            std::printf(" %s(%.1f,%.1f)", v->id.c_str(), v->GetNode()->GetPosition().x_, v->GetNode()->GetPosition().z_);
+                    std::printf("\n");
+                }
+        }
+        if (std::getenv("BALANCE_SHOTS") && static_cast<int>(time * 60.0 + 0.5) % 6 == 0 && time > 140 && time < 150)
+        {
+            std::printf("t %.1f:", time);
+            for (const auto& u : scene.units.unitVector)
+                if (u && u->GetNode() && u->team != TeamPlayer && u->isAmmo)
+                    std::printf(" %s(%.1f,%.1f)", u->id.c_str(), u->GetNode()->GetPosition().x_, u->GetNode()->GetPosition().z_);
+            std::printf("\n");
         }
         if (std::getenv("BALANCE_RAY") && scene.player && scene.player->GetNode() && static_cast<int>(time * 60.0 + 0.5) % 20 == 0)
         {

@@ -72,6 +72,28 @@ Canvas Flare()
     return canvas;
 }
 
+Canvas MenuButton()
+{
+    // Three 32-pixel cells side by side: at rest, under the cursor, pressed. A button draws one of
+    // them nine-sliced with a 4-pixel border, shifted by its hover and pressed offsets; grey, so
+    // that each button's colour tints it.
+    struct Look
+    {
+        float fill;
+        float edge;
+    };
+    const Look looks[3] = {{0.45f, 0.7f}, {0.75f, 1.0f}, {0.35f, 1.0f}};
+    Canvas canvas(96, 32);
+    canvas.Shade([&](float x, float y) {
+        const Look& look = looks[std::min(static_cast<int>(x) / 32, 2)];
+        const float cx = std::fmod(x, 32.0f);
+        const bool edge = cx < 2.0f || cx > 30.0f || y < 2.0f || y > 30.0f;
+        const float v = edge ? look.edge : look.fill;
+        return Rgba{v, v, v, 1.0f};
+    });
+    return canvas;
+}
+
 Canvas Smoke()
 {
     Canvas canvas(64, 64);
