@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 #include <map>
+#include <memory>
 
 namespace balance
 {
@@ -117,6 +118,10 @@ inline Result Play(const Case& c)
     if (!std::filesystem::exists("Data/Game/map/maps.xml"))
         return result;
 
+    std::vector<std::unique_ptr<char[]>> jitter;
+    if (const char* j = std::getenv("BALANCE_JITTER"))
+        for (int i = 0; i < std::atoi(j); ++i)
+            jitter.emplace_back(new char[16 + (i * 37) % 200]);
     SharedPtr<Context> context(new Context());
     SharedPtr<HeadlessGame> game(new HeadlessGame(context));
     if (!game->RunStartup())
@@ -165,6 +170,7 @@ inline Result Play(const Case& c)
     double time = 0.0;
     int bossesGone = 0;
     Unit* boss = nullptr;
+    WeakPtr<Unit> bossRef;
     double bossArrived = 0.0;
     bool hadPlayer = true;
     while (time < c.limit && scene.gameState == GameStatePlaying && !game->GetEngine()->IsExiting())
@@ -201,9 +207,20 @@ inline Result Play(const Case& c)
             }
         }
 
-        if (scene.activeBoss && scene.activeBoss != boss)
+        // A boss is gone once its unit is, or once another has taken its place in the same frame.
+        const bool playing = scene.gameState == GameStatePlaying;
+        if (boss && (bossRef.Expired() || bossRef->dead || scene.activeBoss != bossRef.Get()) && playing)
+        {
+            boss = nullptr;
+            bossRef.Reset();
+            result.bossFights.push_back(time - bossArrived);
+            if (++bossesGone == result.bosses)
+                result.bossDestroyed = time;
+        }
+        if (scene.activeBoss && !boss && playing)
         {
             boss = scene.activeBoss;
+            bossRef = boss;
             bossArrived = time;
             if (std::getenv("BALANCE_BOX"))
             {
@@ -214,20 +231,17 @@ inline Result Play(const Case& c)
                             shape->GetSize().z_, shape->GetPosition().x_, shape->GetPosition().y_, shape->GetPosition().z_);
                 };
                 show("boss", boss->GetNode());
+                if (scene.player)
+                    show("player", scene.player->GetNode());
                 for (auto& ch : boss->children)
                     show(ch->id.c_str(), ch->GetNode());
             }
             if (result.bossReached < 0.0)
                 result.bossReached = time;
         }
-        else if (!scene.activeBoss && boss && scene.gameState == GameStatePlaying)
-        {
-            boss = nullptr;
-            result.bossFights.push_back(time - bossArrived);
-            if (++bossesGone == result.bosses)
-                result.bossDestroyed = time;
-        }
-        if (hadPlayer && !scene.player)
+        if (std::getenv("BALANCE_EVENTS") && (static_cast<bool>(scene.activeBoss) != static_cast<bool>(boss) || hadPlayer != static_cast<bool>(scene.player)))
+            std::printf("event t %.2f activeBoss %p boss %p player %d state %d stageEnd %.2f\n", time, static_cast<void*>(scene.activeBoss), static_cast<void*>(boss), scene.player != nullptr, scene.gameState, scene.stageEndTimer);
+        if (hadPlayer && !scene.player && playing)
         {
             ++result.shipsLost;
             result.shipsLostToBoss += boss != nullptr;
