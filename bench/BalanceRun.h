@@ -64,6 +64,8 @@ struct Result
     int bosses = 0;
     /// Seconds from each destroyed boss's arrival to its end, in order.
     std::vector<double> bossFights;
+    /// Seconds from each destroyed boss's arrival to the loss of its last part.
+    std::vector<double> bossParts;
     int score = 0;
     double battleTime = 0.0;
 };
@@ -172,6 +174,7 @@ inline Result Play(const Case& c)
     Unit* boss = nullptr;
     WeakPtr<Unit> bossRef;
     double bossArrived = 0.0;
+    double partsGone = -1.0;
     bool hadPlayer = true;
     while (time < c.limit && scene.gameState == GameStatePlaying && !game->GetEngine()->IsExiting())
     {
@@ -214,6 +217,7 @@ inline Result Play(const Case& c)
             boss = nullptr;
             bossRef.Reset();
             result.bossFights.push_back(time - bossArrived);
+            result.bossParts.push_back(partsGone - bossArrived);
             if (++bossesGone == result.bosses)
                 result.bossDestroyed = time;
         }
@@ -222,6 +226,7 @@ inline Result Play(const Case& c)
             boss = scene.activeBoss;
             bossRef = boss;
             bossArrived = time;
+            partsGone = -1.0;
             if (std::getenv("BALANCE_BOX"))
             {
                 auto show = [](const char* what, Node* n) {
@@ -239,24 +244,41 @@ inline Result Play(const Case& c)
             if (result.bossReached < 0.0)
                 result.bossReached = time;
         }
+        if (std::getenv("BALANCE_STATE") && static_cast<int>(time * 60.0 + 0.5) % 120 == 0 && time > 150 && time < 200)
+            std::printf("state t %.1f battleTime %.2f arrival %.2f next %d/%zu stageEnd %.2f collisionDelay %.2f units %zu\n", time, scene.battleTime,
+                scene.bossArrivalTimer, scene.mapData ? scene.mapData->nextObject : -1, scene.mapData ? scene.mapData->objects.size() : 0,
+                scene.stageEndTimer, scene.collisionDelay, scene.units.unitVector.size());
+        if (std::getenv("BALANCE_STATE") && static_cast<int>(time * 60.0 + 0.5) % 120 == 0 && time > 150 && time < 200 && scene.activeBoss)
+        {
+            std::printf("   boss %s at %.1f %.1f life %.1f dead %d type %s:", scene.activeBoss->id.c_str(), scene.activeBoss->GetNode()->GetPosition().x_, scene.activeBoss->GetNode()->GetPosition().z_, scene.activeBoss->life, scene.activeBoss->dead, scene.activeBoss->type.c_str());
+            for (const auto& part : scene.activeBoss->children)
+                std::printf(" %s %.1f %.1f %.1f", part->id.c_str(), part->GetNode()->GetWorldPosition().x_, part->GetNode()->GetWorldPosition().z_, part->life);
+            std::printf("\n   others:");
+            for (const auto& u : scene.units.unitVector)
+                if (u && u->GetNode() && !u->isAmmo && u.get() != scene.activeBoss)
+                    std::printf(" %s(%s) %.1f %.1f %.1f", u->id.c_str(), u->type.c_str(), u->GetNode()->GetPosition().x_, u->GetNode()->GetPosition().z_, u->life);
+            std::printf("\n");
+        }
         if (std::getenv("BALANCE_EVENTS") && (static_cast<bool>(scene.activeBoss) != static_cast<bool>(boss) || hadPlayer != static_cast<bool>(scene.player)))
             std::printf("event t %.2f activeBoss %p boss %p player %d state %d stageEnd %.2f\n", time, static_cast<void*>(scene.activeBoss), static_cast<void*>(boss), scene.player != nullptr, scene.gameState, scene.stageEndTimer);
+        if (boss && !bossRef.Expired() && bossRef->children.empty() && partsGone < 0.0)
+            partsGone = time;
         if (hadPlayer && !scene.player && playing)
         {
             ++result.shipsLost;
             result.shipsLostToBoss += boss != nullptr;
         }
-        if (std::getenv("BALANCE_DEATHS") && time > 140 && time < 150)
+        if (std::getenv("BALANCE_DEATHS") && time > (std::getenv("BALANCE_FROM") ? std::atof(std::getenv("BALANCE_FROM")) : 140.0) && time < (std::getenv("BALANCE_FROM") ? std::atof(std::getenv("BALANCE_FROM")) : 140.0) + 10.0)
         {
             static std::map<Unit*, std::string> last;
             std::map<Unit*, std::string> now;
             for (const auto& u : scene.units.unitVector)
-                if (u && u->GetNode() && u->team != TeamPlayer && u->isAmmo)
+                if (u && u->GetNode() && (std::getenv("BALANCE_OWN") ? u->team == TeamPlayer : u->team != TeamPlayer) && u->isAmmo)
                 {
                     char b[400];
                     int n = std::snprintf(b, sizeof b, "%s at (%.1f,%.1f) near:", u->id.c_str(), u->GetNode()->GetPosition().x_, u->GetNode()->GetPosition().z_);
                     for (const auto& v : scene.units.unitVector)
-                        if (v && v->GetNode() && v->team == TeamPlayer && (v->GetNode()->GetPosition() - u->GetNode()->GetPosition()).Length() < 2.0f && n < 300)
+                        if (v && v->GetNode() && v->team != u->team && (v->GetNode()->GetPosition() - u->GetNode()->GetPosition()).Length() < 2.0f && n < 300)
                             n += std::snprintf(b + n, sizeof b - n, " %s(%.1f,%.1f)", v->id.c_str(), v->GetNode()->GetPosition().x_, v->GetNode()->GetPosition().z_);
                     now[u.get()] = b;
                 }
@@ -274,7 +296,7 @@ inline Result Play(const Case& c)
                     std::printf("\n");
                 }
         }
-        if (std::getenv("BALANCE_SHOTS") && static_cast<int>(time * 60.0 + 0.5) % 6 == 0 && time > 140 && time < 150)
+        if (std::getenv("BALANCE_SHOTS") && static_cast<int>(time * 60.0 + 0.5) % 6 == 0 && time > (std::getenv("BALANCE_FROM") ? std::atof(std::getenv("BALANCE_FROM")) : 140.0) && time < (std::getenv("BALANCE_FROM") ? std::atof(std::getenv("BALANCE_FROM")) : 140.0) + 10.0)
         {
             std::printf("t %.1f:", time);
             for (const auto& u : scene.units.unitVector)
@@ -305,6 +327,9 @@ inline Result Play(const Case& c)
                 scene.player ? scene.player->life : -1.0f, scene.units.unitVector.size(), scene.units.score,
                 scene.activeBoss != nullptr, scene.activeBoss ? scene.activeBoss->children.size() : 0,
                 scene.activeBoss ? scene.activeBoss->life : 0.0f);
+        if (std::getenv("BALANCE_TRACE") && static_cast<int>(time * 60.0 + 0.5) % 300 == 0 && scene.activeBoss)
+            for (const auto& part : scene.activeBoss->children)
+                std::printf("   part %s at %.1f %.1f life %.1f\n", part->id.c_str(), part->GetNode()->GetWorldPosition().x_, part->GetNode()->GetWorldPosition().z_, part->life);
         if (c.untilBoss && result.bossReached >= 0.0)
             break;
     }

@@ -60,7 +60,8 @@ int main(int argc, char** argv)
     std::printf("%.1f s of battle time in %.1f s, %d boss(es), score %d, ships lost to a boss %d\n",
         result.battleTime, wall, result.bosses, result.score, result.shipsLostToBoss);
     for (size_t i = 0; i < result.bossFights.size(); ++i)
-        std::printf("boss %zu destroyed %.1f s after it came in\n", i + 1, result.bossFights[i]);
+        std::printf("boss %zu destroyed %.1f s after it came in, its parts after %.1f s\n", i + 1, result.bossFights[i],
+            result.bossParts[i]);
     std::printf("%s\n", balance::Line(c, result).c_str());
     return 0;
 }
