@@ -1,0 +1,47 @@
+// The first map is a fair fight for every ship: a player who only weaves from side to side with
+// the fire button held, and whose ship is kept whole, reaches the boss and destroys it within two
+// minutes of its arrival; and the boss's fire reaches the row the ship starts on, so a player who
+// stays there firing loses a ship in the fight. Each case plays the map headless, as the balance
+// tool does, and stops once its verdict is known.
+
+#include "bench/BalanceRun.h"
+
+#include <gtest/gtest.h>
+
+class BalanceTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(BalanceTest, WeavingPlayerDestroysTheFirstBoss)
+{
+    balance::Case c;
+    c.map = "map01";
+    c.ship = GetParam();
+    c.player = "weave";
+    c.topUp = true;
+    c.stopAtVerdict = true;
+    const balance::Result result = balance::Play(c);
+    ASSERT_TRUE(result.started);
+    SCOPED_TRACE(balance::Line(c, result));
+    ASSERT_EQ(1, result.bosses);
+    EXPECT_GE(result.bossReached, 0.0) << "the boss never came";
+    ASSERT_EQ(1u, result.bossFights.size()) << "the boss was not destroyed";
+    EXPECT_LE(result.bossFights[0], 120.0);
+}
+
+TEST_P(BalanceTest, StillPlayerIsHitInTheBossFight)
+{
+    balance::Case c;
+    c.map = "map01";
+    c.ship = GetParam();
+    c.player = "still";
+    c.stopAtVerdict = true;
+    const balance::Result result = balance::Play(c);
+    ASSERT_TRUE(result.started);
+    SCOPED_TRACE(balance::Line(c, result));
+    EXPECT_GE(result.bossReached, 0.0) << "the boss never came";
+    EXPECT_GE(result.shipsLostToBoss, 1) << "the start row is safe from the boss";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShip, BalanceTest, ::testing::Values("gunner", "rocketship", "lasership"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
