@@ -10,17 +10,24 @@
 
 class BalanceTest : public ::testing::TestWithParam<const char*>
 {
+protected:
+    /// The first map with this test's ship, played until the verdict is known.
+    balance::Result Play(const char* player, bool topUp)
+    {
+        c.map = "map01";
+        c.ship = GetParam();
+        c.player = player;
+        c.topUp = topUp;
+        c.stopAtVerdict = true;
+        return balance::Play(c);
+    }
+
+    balance::Case c;
 };
 
 TEST_P(BalanceTest, WeavingPlayerDestroysTheFirstBoss)
 {
-    balance::Case c;
-    c.map = "map01";
-    c.ship = GetParam();
-    c.player = "weave";
-    c.topUp = true;
-    c.stopAtVerdict = true;
-    const balance::Result result = balance::Play(c);
+    const balance::Result result = Play("weave", true);
     ASSERT_TRUE(result.started);
     SCOPED_TRACE(balance::Line(c, result));
     ASSERT_EQ(1, result.bosses);
@@ -31,12 +38,7 @@ TEST_P(BalanceTest, WeavingPlayerDestroysTheFirstBoss)
 
 TEST_P(BalanceTest, StillPlayerIsHitInTheBossFight)
 {
-    balance::Case c;
-    c.map = "map01";
-    c.ship = GetParam();
-    c.player = "still";
-    c.stopAtVerdict = true;
-    const balance::Result result = balance::Play(c);
+    const balance::Result result = Play("still", false);
     ASSERT_TRUE(result.started);
     SCOPED_TRACE(balance::Line(c, result));
     EXPECT_GE(result.bossReached, 0.0) << "the boss never came";
