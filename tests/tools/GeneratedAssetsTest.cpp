@@ -285,8 +285,9 @@ TEST_F(GeneratedAssetsTest, TemplateModelsLoadWithAGeometryPerMaterial)
         ASSERT_NE(model, nullptr);
         const Vector3 size = model->GetBoundingBox().Size();
         EXPECT_GT(size.x_, 0.1f);
-        // The beam is flat blades, so that its own ray passes over it.
-        if (name != "Models/Beam.mdl")
+        // The beam is flat blades, so that its own ray passes over it; the plane under a shot's glow
+        // is flat for the same reason, so that beams pass over the glow to the shot.
+        if (name != "Models/Beam.mdl" && name != "Models/Plane.mdl")
         {
             EXPECT_GT(size.y_, 0.1f);
         }

@@ -72,6 +72,35 @@ Canvas Flare()
     return canvas;
 }
 
+Canvas MenuButton()
+{
+    // One row of three 32-pixel cells per button colour (blue ship cards, green, red): at rest,
+    // under the cursor, pressed. A button shows one cell nine-sliced with a 4-pixel border; its
+    // hover and pressed offsets move it along the row.
+    struct Look
+    {
+        Rgba fill;
+        Rgba edge;
+    };
+    const Look looks[3][3] = {
+        {{{0.14f, 0.2f, 0.32f}, {0.25f, 0.38f, 0.55f}}, {{0.2f, 0.32f, 0.5f}, {0.45f, 0.85f, 1.0f}},
+            {{0.1f, 0.15f, 0.25f}, {0.9f, 0.95f, 1.0f}}},
+        {{{0.15f, 0.45f, 0.3f}, {0.25f, 0.6f, 0.4f}}, {{0.2f, 0.58f, 0.4f}, {0.6f, 1.0f, 0.75f}},
+            {{0.1f, 0.35f, 0.22f}, {0.9f, 1.0f, 0.95f}}},
+        {{{0.55f, 0.2f, 0.2f}, {0.7f, 0.3f, 0.3f}}, {{0.7f, 0.27f, 0.27f}, {1.0f, 0.65f, 0.55f}},
+            {{0.42f, 0.15f, 0.15f}, {1.0f, 0.9f, 0.9f}}},
+    };
+    Canvas canvas(96, 96);
+    canvas.Shade([&](float x, float y) {
+        const Look& look = looks[std::min(static_cast<int>(y) / 32, 2)][std::min(static_cast<int>(x) / 32, 2)];
+        const float cx = std::fmod(x, 32.0f);
+        const float cy = std::fmod(y, 32.0f);
+        const bool edge = cx < 3.0f || cx > 29.0f || cy < 3.0f || cy > 29.0f;
+        return edge ? look.edge : look.fill;
+    });
+    return canvas;
+}
+
 Canvas Smoke()
 {
     Canvas canvas(64, 64);

@@ -9,6 +9,8 @@ namespace Textures
 /// Soft white dot for additive particles.
 Canvas Flare();
 /// Soft grey puff for smoke particles.
+/// The menu's button faces in three colours: at rest, hovered, pressed.
+Canvas MenuButton();
 Canvas Smoke();
 /// Bright core across v, pulses along u; the laser scrolls it along u.
 Canvas Beam();

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     const fs::path textures = out / "Textures";
     ok &= Textures::Flare().SavePNG((textures / "Flare.png").string());
     ok &= Textures::Smoke().SavePNG((textures / "Smoke.png").string());
+    ok &= Textures::MenuButton().SavePNG((textures / "MenuButton.png").string());
     ok &= Textures::Beam().SavePNG((textures / "Beam.png").string());
     ok &= Textures::Stone().SavePNG((textures / "Stone.png").string());
     ok &= Textures::Metal().SavePNG((textures / "Metal.png").string());
