@@ -390,6 +390,33 @@ bool Graphics::TakeScreenShot(Image& destImage)
     return true;
 }
 
+bool Graphics::CopyWindowToTexture(const IntRect& rect, Texture2D* destination)
+{
+    if (!window_ || !destination || !destination->GetRenderSurface() || rect.Width() <= 0 || rect.Height() <= 0)
+        return false;
+    // Drawn through a frame buffer of its own, so that the cached binding of the current targets stays.
+    SetRenderTarget(0, destination);
+    ApplyFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    const bool scaled = rect.Width() != destination->GetWidth() || rect.Height() != destination->GetHeight();
+    // Without a scissor or a colour mask in the way: both would limit the blit.
+    if (scissorTest_)
+        glDisable(GL_SCISSOR_TEST);
+    if (!colorWrite_)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(rect.left_, height_ - rect.bottom_, rect.right_, height_ - rect.top_, 0, 0,
+        destination->GetWidth(), destination->GetHeight(), GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    if (scissorTest_)
+        glEnable(GL_SCISSOR_TEST);
+    if (!colorWrite_)
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
+    framebufferDirty_ = true;
+    return true;
+}
+
 void Graphics::SetRenderTarget(unsigned index, RenderSurface* renderTarget)
 {
     if (index >= MAX_RENDERTARGETS || renderTargets_[index] == renderTarget)
@@ -613,6 +640,7 @@ void Graphics::SetDepthTest(CompareMode mode)
     if (window_)
         glDepthFunc(glCompareFuncs[mode]);
     depthTestMode_ = mode;
+    ApplyDepthTestEnable();
 }
 
 void Graphics::SetDepthWrite(bool enable)
@@ -622,6 +650,25 @@ void Graphics::SetDepthWrite(bool enable)
     if (window_)
         glDepthMask(enable ? GL_TRUE : GL_FALSE);
     depthWrite_ = enable;
+    ApplyDepthTestEnable();
+}
+
+void Graphics::ApplyDepthTestEnable()
+{
+    // A test that always passes and writes nothing is no test: switched off, it lets a software
+    // rasteriser skip the depth buffer, and its fast paths for plain quads apply. (Switched off, the
+    // test would also stop depth writes, so it stays on while they are wanted.)
+    const bool enabled = depthTestMode_ != CMP_ALWAYS || depthWrite_;
+    if (enabled == depthTestEnabled_)
+        return;
+    if (window_)
+    {
+        if (enabled)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
+    depthTestEnabled_ = enabled;
 }
 
 void Graphics::SetFillMode(FillMode mode)
@@ -1451,6 +1498,7 @@ void Graphics::ResetCachedState()
     constantDepthBias_ = 0.0f;
     slopeScaledDepthBias_ = 0.0f;
     glEnable(GL_DEPTH_TEST);
+    depthTestEnabled_ = true;
     glDepthFunc(GL_LEQUAL);
     depthTestMode_ = CMP_LESSEQUAL;
     glDepthMask(GL_TRUE);

@@ -74,6 +74,9 @@ public:
         unsigned stencil = 0);
     /// Reads the back buffer into an RGB image, top row first.
     bool TakeScreenShot(Image& destImage);
+    /// Copies a rectangle of the window (top-left origin) into the whole of a colour render target,
+    /// scaled with bilinear filtering when the sizes differ. False when there is nothing to copy.
+    bool CopyWindowToTexture(const IntRect& rect, Texture2D* destination);
 
     // Render targets. The viewport is reset to the whole target when the first target changes.
     void SetRenderTarget(unsigned index, RenderSurface* renderTarget);
@@ -238,6 +241,7 @@ public:
     RenderSurface* GetDepthRenderBuffer(int width, int height);
 
 private:
+    void ApplyDepthTestEnable();
     struct ParameterValue
     {
         /// Values of up to a 4x4 matrix live inline; longer arrays in data_.
@@ -293,6 +297,7 @@ private:
     float slopeScaledDepthBias_{};
     CompareMode depthTestMode_{CMP_LESSEQUAL};
     bool depthWrite_{true};
+    bool depthTestEnabled_{true};
     FillMode fillMode_{FILL_SOLID};
     bool lineAntiAlias_{};
     bool scissorTest_{};

@@ -71,7 +71,7 @@ bool TextureCube::EndLoad()
     SetParameters(loadParameters_);
     bool ok = true;
     for (unsigned i = 0; i < MAX_CUBEMAP_FACES; ++i)
-        ok &= SetData(static_cast<CubeMapFace>(i), loadImages_[i]);
+        ok &= SetData(static_cast<CubeMapFace>(i), ReduceForQuality(loadImages_[i]));
     loadImages_.clear();
     loadParameters_.Reset();
     return ok;

@@ -28,6 +28,8 @@ namespace
 {
 
 const String VIEWPORT_NAME("viewport");
+/// Screen buffer key of the window copy; the viewport textures and render targets count from 0.
+const unsigned WINDOW_COPY_KEY = 0x7f;
 
 /// Render target names are matched without regard to case; short names need no copy to lower case.
 StringHash LowerCaseHash(const String& name)
@@ -320,54 +322,40 @@ void View::RenderShadowMaps()
         // Only directional lights cast shadows here; point and spot lights light without them.
         if (!light->GetCastShadows() || light->GetLightType() != LIGHT_DIRECTIONAL)
             continue;
-        const CascadeParameters& cascade = light->GetShadowCascade();
-        info.numSplits_ = Max(cascade.GetNumSplits(), 1u);
-        int splitSize = renderer_->GetShadowMapSize();
-        splitSize = Max(static_cast<int>(static_cast<float>(splitSize) * light->GetShadowResolution()), 64);
-        int width = info.numSplits_ > 1 ? splitSize * 2 : splitSize;
-        int height = info.numSplits_ > 2 ? splitSize * 2 : splitSize;
-        info.shadowMap_ = renderer_->GetShadowMap(width, height, shadowIndex++);
-        if (!info.shadowMap_)
-            continue;
         if (!boundsKnown)
         {
             UpdateCasterBounds();
             boundsKnown = true;
         }
-        RenderShadowMap(info);
+        RenderShadowMap(info, shadowIndex);
     }
 }
 
-void View::RenderShadowMap(LightInfo& info)
+void View::RenderShadowMap(LightInfo& info, unsigned& shadowIndex)
 {
     Light* light = info.light_;
     const CascadeParameters& cascade = light->GetShadowCascade();
-    const BiasParameters& bias = light->GetShadowBias();
+    info.numSplits_ = Max(cascade.GetNumSplits(), 1u);
+    int splitSize = renderer_->GetShadowMapSize();
+    splitSize = Max(static_cast<int>(static_cast<float>(splitSize) * light->GetShadowResolution()), 64);
     Vector3 direction = light->GetDirection().Normalized();
     float farClip = camera_->GetFarClip();
     Matrix3x4 cameraTransform = camera_->GetEffectiveWorldTransform();
 
-    Texture2D* shadowMap = info.shadowMap_;
-    int mapWidth = shadowMap->GetWidth();
-    int mapHeight = shadowMap->GetHeight();
-    int splitSize = info.numSplits_ > 1 ? mapWidth / 2 : mapWidth;
-
-    graphics_->SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
-    graphics_->SetDepthStencil(shadowMap);
-    graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
-    graphics_->SetColorWrite(false);
-    graphics_->SetDepthWrite(true);
-
-    // A split's cell that is not rendered is never read: its matrix puts every point beyond the far
-    // plane, which the shaders take as lit. So only the cells drawn into are cleared.
+    // A split that is not rendered is never read: its matrix puts every point beyond the far plane,
+    // which the shaders take as lit.
     Matrix4 alwaysLit = Matrix4::ZERO;
     alwaysLit.m23_ = 2.0f;
     alwaysLit.m33_ = 1.0f;
 
+    // First which splits hold both receivers and casters; only those get a cell of the map.
+    unsigned numDrawn = 0;
     float nearSplit = camera_->GetNearClip();
     float firstExtent = 0.0f;
     for (unsigned split = 0; split < info.numSplits_; ++split)
     {
+        ShadowSplit& plan = shadowSplits_[split];
+        plan.drawn_ = false;
         float farSplit = Min(cascade.GetNumSplits() ? cascade.splits_[split] : farClip, farClip);
         if (farSplit <= nearSplit)
             farSplit = nearSplit + 1.0f;
@@ -384,9 +372,9 @@ void View::RenderShadowMap(LightInfo& info)
         if (receiverNear >= receiverFar)
             continue;
         float extent = Max(SplitExtent(splitNear, farSplit, direction, cameraTransform), M_EPSILON);
-        float biasScale = 1.0f;
+        plan.biasScale_ = 1.0f;
         if (split > 0 && firstExtent > 0.0f)
-            biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
+            plan.biasScale_ = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
 
         // Fit a light-space box around the part of the split that holds geometry; texel-sized steps keep
         // the shadow edges from crawling.
@@ -412,8 +400,7 @@ void View::RenderShadowMap(LightInfo& info)
             nearZ = Min(nearZ, casterBounds_.Transformed(lightView).min_.z_ - 1.0f);
         BoundingBox projectionBox(Vector3(boxCenter.x_ - half, boxCenter.y_ - half, nearZ),
             Vector3(boxCenter.x_ + half, boxCenter.y_ + half, lightBox.max_.z_));
-        Matrix4 projection = OrthoProjection(projectionBox);
-        Matrix4 shadowViewProj = projection * lightView;
+        plan.viewProj_ = OrthoProjection(projectionBox) * lightView;
 
         queryResult_.clear();
         Frustum casterFrustum;
@@ -422,7 +409,7 @@ void View::RenderShadowMap(LightInfo& info)
         octree_->GetDrawables(query);
 
         // The batches are gathered first: the items point into their list.
-        shadowBatches_.clear();
+        plan.batches_.clear();
         for (Drawable* caster : queryResult_)
         {
             if (!caster->GetCastShadows() || !(caster->GetShadowMask() & light->GetLightMask()) ||
@@ -442,23 +429,52 @@ void View::RenderShadowMap(LightInfo& info)
                     continue;
                 BatchInfo batch = MakeBatch(caster, source);
                 if (batch.technique_ && batch.technique_->GetPass(Technique::shadowPassIndex))
-                    shadowBatches_.push_back(batch);
+                    plan.batches_.push_back(batch);
             }
         }
-
-        IntRect splitRect((split % 2) * splitSize, (split / 2) * splitSize, (split % 2) * splitSize + splitSize,
-            (split / 2) * splitSize + splitSize);
         // A split without casters stays unrendered: everything in it is lit.
-        if (shadowBatches_.empty())
+        if (plan.batches_.empty())
             continue;
+        plan.drawn_ = true;
+        plan.cell_ = numDrawn++;
+    }
+    for (unsigned split = info.numSplits_; split < 4; ++split)
+        (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
+    // Nothing to shadow: the light is drawn as an unshadowed one, which looks the same.
+    if (!numDrawn)
+        return;
+
+    // The map is only as large as its drawn splits need, and cleared whole at once, which a software
+    // rasteriser does far faster than clearing cell by cell.
+    const int mapWidth = numDrawn > 1 ? splitSize * 2 : splitSize;
+    const int mapHeight = numDrawn > 2 ? splitSize * 2 : splitSize;
+    Texture2D* shadowMap = renderer_->GetShadowMap(mapWidth, mapHeight, shadowIndex++);
+    if (!shadowMap)
+        return;
+    info.shadowMap_ = shadowMap;
+
+    graphics_->SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
+    graphics_->SetDepthStencil(shadowMap);
+    graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
+    graphics_->SetColorWrite(false);
+    graphics_->SetDepthWrite(true);
+    graphics_->Clear(CLEAR_DEPTH);
+
+    const BiasParameters& bias = light->GetShadowBias();
+    for (unsigned split = 0; split < info.numSplits_; ++split)
+    {
+        const ShadowSplit& plan = shadowSplits_[split];
+        if (!plan.drawn_)
+            continue;
+        IntRect splitRect((plan.cell_ % 2) * splitSize, (plan.cell_ / 2) * splitSize,
+            (plan.cell_ % 2) * splitSize + splitSize, (plan.cell_ / 2) * splitSize + splitSize);
         graphics_->SetViewport(splitRect);
-        graphics_->Clear(CLEAR_DEPTH);
-        SetCameraParameters(shadowViewProj);
+        SetCameraParameters(plan.viewProj_);
         // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
         float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
-        graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
+        graphics_->SetDepthBias(bias.constantBias_ * plan.biasScale_ * depthSteps, bias.slopeScaledBias_);
         items_.clear();
-        for (const BatchInfo& batch : shadowBatches_)
+        for (const BatchInfo& batch : plan.batches_)
             AddItem(batch, batch.technique_->GetPass(Technique::shadowPassIndex), nullptr, false);
         SortItemsByState();
         DrawItems(renderer_->GetDynamicInstancing());
@@ -471,10 +487,8 @@ void View::RenderShadowMap(LightInfo& info)
         float offsetY = static_cast<float>(mapHeight - splitRect.bottom_) / static_cast<float>(mapHeight);
         Matrix4 texAdjust(0.5f * scaleX, 0.0f, 0.0f, 0.5f * scaleX + offsetX, 0.0f, 0.5f * scaleY, 0.0f,
             0.5f * scaleY + offsetY, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f);
-        info.shadowMatrices_[split] = texAdjust * shadowViewProj;
+        info.shadowMatrices_[split] = texAdjust * plan.viewProj_;
     }
-    for (unsigned split = info.numSplits_; split < 4; ++split)
-        (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
 
     graphics_->SetDepthBias(0.0f, 0.0f);
     graphics_->SetColorWrite(true);
@@ -493,30 +507,36 @@ float View::SplitExtent(float nearSplit, float farSplit, const Vector3& directio
 
 void View::AllocateTargets()
 {
+    // The scene goes straight into the window unless a step must read the very picture it writes
+    // (a quad reading and writing the viewport) or a scene pass samples it. Quads that only read the
+    // viewport into targets of their own read a copy of the window instead, which costs a fraction of
+    // a full-size picture drawn once more.
     offscreen_ = false;
     for (const RenderPathCommand& command : renderPath_->commands_)
     {
-        if (!command.enabled_)
-            continue;
-        // A scene pass that reads the viewport needs it as a texture only when something is drawn in it.
-        if (command.type_ == CMD_QUAD || (command.ReadsViewport() && (command.type_ != CMD_SCENEPASS ||
-            HasPassBatches(Technique::GetPassIndex(command.pass_)))))
+        // The window holds eight bits a channel: a high dynamic range picture stays in its texture.
+        if (command.enabled_ && command.type_ == CMD_QUAD && renderer_->GetHDRRendering())
             offscreen_ = true;
-        for (const String& output : command.outputs_)
-        {
-            if (!output.Empty() && output.Compare(VIEWPORT_NAME, false) != 0)
-                offscreen_ = true;
-        }
+        if (!command.enabled_ || !command.ReadsViewport())
+            continue;
+        const String& output = command.GetOutputName(0);
+        const bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
+        if (command.type_ == CMD_QUAD ? writesViewport
+                                      : command.type_ != CMD_SCENEPASS || HasPassBatches(Technique::GetPassIndex(command.pass_)))
+            offscreen_ = true;
     }
     renderTargets_.clear();
     viewportTextures_[0] = viewportTextures_[1] = nullptr;
     currentViewport_ = 0;
-    if (!offscreen_)
-        return;
+    windowCopy_ = nullptr;
+    windowCopied_ = false;
 
-    unsigned format = renderer_->GetHDRRendering() ? Graphics::GetRGBAFloat16Format() : Graphics::GetRGBAFormat();
-    viewportTextures_[0] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 0);
-    viewportTextures_[1] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 1);
+    if (offscreen_)
+    {
+        unsigned format = renderer_->GetHDRRendering() ? Graphics::GetRGBAFloat16Format() : Graphics::GetRGBAFormat();
+        viewportTextures_[0] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 0);
+        viewportTextures_[1] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 1);
+    }
 
     unsigned key = 2;
     for (const RenderTargetInfo& info : renderPath_->renderTargets_)
@@ -542,6 +562,16 @@ void View::AllocateTargets()
             targetFormat = Graphics::GetFloat32Format();
         renderTargets_.emplace_back(
             LowerCaseHash(info.name_), renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++));
+    }
+    // A step that reads the window into a target larger than half the view gets a full-size copy.
+    windowCopySize_ = IntVector2(Max(viewSize_.x_ / 2, 1), Max(viewSize_.y_ / 2, 1));
+    for (const RenderPathCommand& command : renderPath_->commands_)
+    {
+        if (offscreen_ || !command.enabled_ || !command.ReadsViewport())
+            continue;
+        Texture2D* target = FindRenderTarget(LowerCaseHash(command.GetOutputName(0)));
+        if (!target || target->GetWidth() > windowCopySize_.x_ || target->GetHeight() > windowCopySize_.y_)
+            windowCopySize_ = viewSize_;
     }
 }
 
@@ -578,7 +608,10 @@ void View::ExecuteRenderPath()
                 continue;
             const String& output = command.GetOutputName(0);
             bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
-            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand)
+            // Only a step that replaces the whole picture from the viewport can be drawn into the window;
+            // one that blends onto it needs the picture beneath, which lies in the viewport texture.
+            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand && command.ReadsViewport() &&
+                command.blendMode_ == BLEND_REPLACE)
                 windowCommand_ = i;
             else if (command.type_ != CMD_SENDEVENT && (writesViewport || command.ReadsViewport()))
                 windowCommand_ = M_MAX_UNSIGNED;
@@ -687,11 +720,26 @@ ShaderVariation* View::GetQuadShader(ShaderType type, const String& name, const 
 Texture* View::FindTexture(const String& name)
 {
     if (name.Compare(VIEWPORT_NAME, false) == 0)
-        return offscreen_ ? viewportTextures_[currentViewport_] : nullptr;
+        return offscreen_ ? viewportTextures_[currentViewport_] : GetWindowCopy();
     if (Texture2D* target = FindRenderTarget(LowerCaseHash(name)))
         return target;
     ResourceCache* cache = GetSubsystem<ResourceCache>();
     return cache ? cache->GetResource<Texture2D>(name) : nullptr;
+}
+
+Texture2D* View::GetWindowCopy()
+{
+    // Half size: each texel is the mean of a 2x2 block of pixels, which is what a bilinear read between
+    // four pixels of the full picture gives, so the steps that shrink the picture read the same values.
+    // Later reads in the frame see the picture the scene left, as they would in a viewport texture.
+    if (!windowCopied_)
+    {
+        windowCopied_ = true;
+        windowCopy_ = renderer_->GetScreenBuffer(windowCopySize_.x_, windowCopySize_.y_, Graphics::GetRGBAFormat(), true, WINDOW_COPY_KEY);
+        if (windowCopy_ && !graphics_->CopyWindowToTexture(viewRect_, windowCopy_))
+            windowCopy_ = nullptr;
+    }
+    return windowCopy_;
 }
 
 void View::RunClear(const RenderPathCommand& command)
