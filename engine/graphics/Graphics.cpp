@@ -390,33 +390,6 @@ bool Graphics::TakeScreenShot(Image& destImage)
     return true;
 }
 
-bool Graphics::CopyWindowToTexture(const IntRect& rect, Texture2D* destination)
-{
-    if (!window_ || !destination || !destination->GetRenderSurface() || rect.Width() <= 0 || rect.Height() <= 0)
-        return false;
-    // Drawn through a frame buffer of its own, so that the cached binding of the current targets stays.
-    SetRenderTarget(0, destination);
-    ApplyFramebuffer();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    const bool scaled = rect.Width() != destination->GetWidth() || rect.Height() != destination->GetHeight();
-    // Without a scissor or a colour mask in the way: both would limit the blit.
-    if (scissorTest_)
-        glDisable(GL_SCISSOR_TEST);
-    if (!colorWrite_)
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(rect.left_, height_ - rect.bottom_, rect.right_, height_ - rect.top_, 0, 0,
-        destination->GetWidth(), destination->GetHeight(), GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    if (scissorTest_)
-        glEnable(GL_SCISSOR_TEST);
-    if (!colorWrite_)
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
-    framebufferDirty_ = true;
-    return true;
-}
-
 void Graphics::SetRenderTarget(unsigned index, RenderSurface* renderTarget)
 {
     if (index >= MAX_RENDERTARGETS || renderTargets_[index] == renderTarget)

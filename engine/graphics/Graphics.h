@@ -74,9 +74,7 @@ public:
         unsigned stencil = 0);
     /// Reads the back buffer into an RGB image, top row first.
     bool TakeScreenShot(Image& destImage);
-    /// Copies a rectangle of the window (top-left origin) into the whole of a colour render target,
-    /// scaled with bilinear filtering when the sizes differ. False when there is nothing to copy.
-    bool CopyWindowToTexture(const IntRect& rect, Texture2D* destination);
+
 
     // Render targets. The viewport is reset to the whole target when the first target changes.
     void SetRenderTarget(unsigned index, RenderSurface* renderTarget);

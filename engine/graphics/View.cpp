@@ -28,8 +28,6 @@ namespace
 {
 
 const String VIEWPORT_NAME("viewport");
-/// Screen buffer key of the window copy; the viewport textures and render targets count from 0.
-const unsigned WINDOW_COPY_KEY = 0x7f;
 
 /// Render target names are matched without regard to case; short names need no copy to lower case.
 StringHash LowerCaseHash(const String& name)
@@ -507,10 +505,8 @@ float View::SplitExtent(float nearSplit, float farSplit, const Vector3& directio
 
 void View::AllocateTargets()
 {
-    // The scene goes straight into the window unless a step must read the very picture it writes
-    // (a quad reading and writing the viewport) or a scene pass samples it. Quads that only read the
-    // viewport into targets of their own read a copy of the window instead, which costs a fraction of
-    // a full-size picture drawn once more.
+    // The scene goes straight into the window unless a step reads the picture; a quad that only blends
+    // onto it, or draws into targets of its own, leaves it there.
     offscreen_ = false;
     for (const RenderPathCommand& command : renderPath_->commands_)
     {
@@ -519,17 +515,13 @@ void View::AllocateTargets()
             offscreen_ = true;
         if (!command.enabled_ || !command.ReadsViewport())
             continue;
-        const String& output = command.GetOutputName(0);
-        const bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
-        if (command.type_ == CMD_QUAD ? writesViewport
-                                      : command.type_ != CMD_SCENEPASS || HasPassBatches(Technique::GetPassIndex(command.pass_)))
+        // A scene pass that reads the viewport needs it as a texture only when something is drawn in it.
+        if (command.type_ != CMD_SCENEPASS || HasPassBatches(Technique::GetPassIndex(command.pass_)))
             offscreen_ = true;
     }
     renderTargets_.clear();
     viewportTextures_[0] = viewportTextures_[1] = nullptr;
     currentViewport_ = 0;
-    windowCopy_ = nullptr;
-    windowCopied_ = false;
 
     if (offscreen_)
     {
@@ -562,16 +554,6 @@ void View::AllocateTargets()
             targetFormat = Graphics::GetFloat32Format();
         renderTargets_.emplace_back(
             LowerCaseHash(info.name_), renderer_->GetScreenBuffer(size.x_, size.y_, targetFormat, info.filtered_, key++));
-    }
-    // A step that reads the window into a target larger than half the view gets a full-size copy.
-    windowCopySize_ = IntVector2(Max(viewSize_.x_ / 2, 1), Max(viewSize_.y_ / 2, 1));
-    for (const RenderPathCommand& command : renderPath_->commands_)
-    {
-        if (offscreen_ || !command.enabled_ || !command.ReadsViewport())
-            continue;
-        Texture2D* target = FindRenderTarget(LowerCaseHash(command.GetOutputName(0)));
-        if (!target || target->GetWidth() > windowCopySize_.x_ || target->GetHeight() > windowCopySize_.y_)
-            windowCopySize_ = viewSize_;
     }
 }
 
@@ -720,26 +702,11 @@ ShaderVariation* View::GetQuadShader(ShaderType type, const String& name, const 
 Texture* View::FindTexture(const String& name)
 {
     if (name.Compare(VIEWPORT_NAME, false) == 0)
-        return offscreen_ ? viewportTextures_[currentViewport_] : GetWindowCopy();
+        return offscreen_ ? viewportTextures_[currentViewport_] : nullptr;
     if (Texture2D* target = FindRenderTarget(LowerCaseHash(name)))
         return target;
     ResourceCache* cache = GetSubsystem<ResourceCache>();
     return cache ? cache->GetResource<Texture2D>(name) : nullptr;
-}
-
-Texture2D* View::GetWindowCopy()
-{
-    // Half size: each texel is the mean of a 2x2 block of pixels, which is what a bilinear read between
-    // four pixels of the full picture gives, so the steps that shrink the picture read the same values.
-    // Later reads in the frame see the picture the scene left, as they would in a viewport texture.
-    if (!windowCopied_)
-    {
-        windowCopied_ = true;
-        windowCopy_ = renderer_->GetScreenBuffer(windowCopySize_.x_, windowCopySize_.y_, Graphics::GetRGBAFormat(), true, WINDOW_COPY_KEY);
-        if (windowCopy_ && !graphics_->CopyWindowToTexture(viewRect_, windowCopy_))
-            windowCopy_ = nullptr;
-    }
-    return windowCopy_;
 }
 
 void View::RunClear(const RenderPathCommand& command)

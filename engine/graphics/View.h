@@ -114,8 +114,7 @@ private:
     /// Binds the command's output; writing to "viewport" while reading it swaps the ping-pong buffers.
     void SetOutput(const RenderPathCommand& command, bool readsViewport);
     Texture* FindTexture(const String& name);
-    /// Copies the window's picture once per frame, on the first read.
-    Texture2D* GetWindowCopy();
+
     Texture2D* FindRenderTarget(StringHash name) const;
     ShaderVariation* GetQuadShader(ShaderType type, const String& name, const String& defines);
     Technique* GetTechnique(const BatchInfo& batch) const;
@@ -207,10 +206,7 @@ private:
     bool offscreen_{};
     Texture2D* viewportTextures_[2]{};
     unsigned currentViewport_{};
-    /// The window's picture as the quads reading the viewport see it when the scene is not offscreen.
-    Texture2D* windowCopy_{};
-    bool windowCopied_{};
-    IntVector2 windowCopySize_;
+
     std::vector<std::pair<StringHash, Texture2D*>> renderTargets_;
     struct QuadShaderKey
     {

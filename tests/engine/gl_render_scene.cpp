@@ -274,7 +274,7 @@ TEST_F(RenderSceneTest, PostProcessStepsChangeTheImageOnlyWhenEnabled)
     EXPECT_GT(bloom->GetPixel(x, HEIGHT / 2).r_, 0.05f);
 }
 
-TEST_F(RenderSceneTest, BloomLooksTheSameFromTheWindowAndFromAnOffscreenPicture)
+TEST_F(RenderSceneTest, BloomLooksTheSameDrawnIntoTheWindowOrIntoTheViewportTexture)
 {
     // Bright boxes of a few sizes over a dim one: the glow has edges, corners and small spots to show.
     SharedPtr<Material> white = MakeMaterial("Techniques/NoTextureUnlit.xml", Color::WHITE);
@@ -287,7 +287,8 @@ TEST_F(RenderSceneTest, BloomLooksTheSameFromTheWindowAndFromAnOffscreenPicture)
     viewport_->SetRenderPath(path);
     SharedPtr<Image> inWindow = RenderFrame();
 
-    // A plain copy of the viewport at the end keeps the picture in a texture until then.
+    // A plain copy of the viewport at the end: the glow is then added in the viewport texture, not
+    // on the way into the window.
     RenderPathCommand copy;
     copy.type_ = CMD_QUAD;
     copy.vertexShaderName_ = copy.pixelShaderName_ = "CopyFramebuffer";

@@ -112,10 +112,7 @@ TEST_F(RenderPathTest, BloomUsesScaledTargets)
     const RenderPathCommand* last = path->GetCommand(path->GetNumCommands() - 1);
     EXPECT_EQ(last->type_, CMD_QUAD);
     EXPECT_EQ(last->GetOutputName(0), "viewport");
-    // The glow is blended onto the picture, so the picture can stay in the window.
-    EXPECT_FALSE(last->ReadsViewport());
-    EXPECT_EQ(last->blendMode_, BLEND_PREMULALPHA);
-    EXPECT_TRUE(path->GetCommand(0)->ReadsViewport());
+    EXPECT_TRUE(last->ReadsViewport());
     EXPECT_EQ(last->GetShaderParameter("BloomMix").GetType(), VAR_VECTOR2);
 }
 

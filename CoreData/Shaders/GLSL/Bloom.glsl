@@ -30,9 +30,8 @@ vec3 Blur(vec2 step)
 void main()
 {
 #if defined(BRIGHT)
-    // The bright part of each 2x2 block of the picture, averaged over the 4x4 pixels one texel of a
-    // quarter-size target covers. Each tap lies between four pixels of a full-size source, or on one
-    // texel of a half-size copy, which holds the same mean.
+    // The bright part of each 2x2 block of the picture (a bilinear tap between four pixels), averaged
+    // over the 4x4 pixels one texel of a quarter-size target covers.
     vec2 offset = cGBufferInvSize * 0.25;
     vec3 sum = Bright(vScreenPos + vec2(-offset.x, -offset.y)) + Bright(vScreenPos + vec2(offset.x, -offset.y)) +
         Bright(vScreenPos + vec2(-offset.x, offset.y)) + Bright(vScreenPos + vec2(offset.x, offset.y));
@@ -42,10 +41,11 @@ void main()
 #elif defined(BLURV)
     fragColor = vec4(Blur(vec2(0.0, cGBufferInvSize.y)), 1.0);
 #else
-    // Blended onto the picture (premultiplied alpha): the picture keeps its weight as one minus the
-    // alpha, and only the glow is read here. The picture's weight can not exceed one this way.
+    // The picture is read texel for texel, without the filtering a full-size read does not need; only
+    // the glow is scaled up.
+    vec3 original = texelFetch(sDiffMap, ivec2(vScreenPos * vec2(textureSize(sDiffMap, 0))), 0).rgb;
     vec3 glow = texture(sNormalMap, vScreenPos).rgb;
-    fragColor = vec4(glow * cBloomMix.y, 1.0 - clamp(cBloomMix.x, 0.0, 1.0));
+    fragColor = vec4(original * cBloomMix.x + glow * cBloomMix.y, 1.0);
 #endif
 }
 #endif
