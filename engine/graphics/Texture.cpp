@@ -96,6 +96,26 @@ SharedPtr<Image> Texture::ReduceForQuality(SharedPtr<Image> image)
     return image;
 }
 
+void Texture::UploadImageLevels(unsigned imageTarget, const Image& image)
+{
+    // The smaller levels are made here rather than by glGenerateMipmap: a software rasteriser draws
+    // those levels with shaders it first compiles, which made up most of the program's start-up time.
+    // The 2x2 means are what a hardware box filter gives.
+    UploadRegion(imageTarget, 0, 0, 0, image.GetWidth(), image.GetHeight(), image.GetData(), false);
+    if (!object_)
+        return;
+    SharedPtr<Image> level;
+    const Image* previous = &image;
+    for (unsigned i = 1; i < levels_; ++i)
+    {
+        level = HalveImage(*previous);
+        if (!level)
+            break;
+        UploadRegion(imageTarget, i, 0, 0, level->GetWidth(), level->GetHeight(), level->GetData(), false);
+        previous = level;
+    }
+}
+
 void Texture::Release()
 {
     if (object_)

@@ -170,7 +170,8 @@ bool Texture2D::SetData(Image* image, bool useAlpha)
     const unsigned format = GetExternalFormat(image->GetComponents());
     if (!SetSize(image->GetWidth(), image->GetHeight(), format, usage_ == TEXTURE_DYNAMIC ? TEXTURE_DYNAMIC : TEXTURE_STATIC))
         return false;
-    return SetData(0, 0, 0, image->GetWidth(), image->GetHeight(), image->GetData());
+    UploadImageLevels(GL_TEXTURE_2D, *image);
+    return true;
 }
 
 bool Texture2D::GetImage(Image& image) const

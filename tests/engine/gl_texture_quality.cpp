@@ -1,6 +1,7 @@
 #include "engine/core/Context.h"
 #include "engine/engine/Engine.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureCube.h"
@@ -110,4 +111,37 @@ TEST_F(TextureQualityGLTest, ChangingTheQualityResizesLoadedTexturesAndTheSkyCub
         EXPECT_EQ(LevelWidth(target, GL_TEXTURE_2D), 16);
     }
     EXPECT_TRUE(log_->errors_.empty());
+}
+
+TEST_F(TextureQualityGLTest, SmallerLevelsHoldTheMeansOfTheImage)
+{
+    // 4x4 in four flat quadrants, the top left red: level 1 holds one texel per quadrant, level 2 the mean.
+    SharedPtr<Image> image(new Image(context_));
+    ASSERT_TRUE(image->SetSize(4, 4, 4));
+    const Color quadrants[4] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 1)};
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+            image->SetPixel(x, y, quadrants[(y / 2) * 2 + x / 2]);
+    }
+    SharedPtr<Texture2D> texture(new Texture2D(context_));
+    ASSERT_TRUE(texture->SetData(image));
+    ASSERT_EQ(texture->GetLevels(), 3u);
+    glBindTexture(GL_TEXTURE_2D, texture->GetGPUObjectName());
+    unsigned char level1[2 * 2 * 4] = {};
+    unsigned char level2[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
+    glGetTexImage(GL_TEXTURE_2D, 2, GL_RGBA, GL_UNSIGNED_BYTE, level2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(level1[i * 4], static_cast<unsigned char>(quadrants[i].r_ * 255));
+        EXPECT_EQ(level1[i * 4 + 1], static_cast<unsigned char>(quadrants[i].g_ * 255));
+        EXPECT_EQ(level1[i * 4 + 2], static_cast<unsigned char>(quadrants[i].b_ * 255));
+    }
+    EXPECT_NEAR(level2[0], 128, 1);
+    EXPECT_NEAR(level2[1], 128, 1);
+    EXPECT_NEAR(level2[2], 128, 1);
 }
