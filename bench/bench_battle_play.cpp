@@ -13,7 +13,11 @@
 //
 // Run it under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bin/bench_battle_play [seconds limit [folder]]
 // With a folder ("-" for none), it also saves pictures of the busiest moment and of the boss coming in
-// there. "--no-bloom" and "--no-shadows" after them switch those off, to see what they cost.
+// there. "--no-bloom" and "--no-shadows" switch those off, to see what they cost. "--ab" switches bloom
+// and shadows off and on again every 24 frames within the one run and prints the frame time median with
+// them over the one without them as the effects' cost. "--quick" plays only a second and a half of the
+// map and succeeds when frames were drawn, to check in a test run that the benchmark works at all.
+// The program's start to its first frame on the screen is timed too.
 
 #include "app/Brimlok.h"
 #include "app/GameSettings.h"
@@ -28,13 +32,16 @@
 #include "engine/engine/EngineEvents.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/RenderPath.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/Viewport.h"
 #include "engine/input/InputEvents.h"
 #include "engine/physics/PhysicsEvents.h"
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIEvents.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +57,10 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+/// Frames with the same settings in a row under "--ab"; the first AB_SETTLE of each are left out.
+const size_t AB_BLOCK = 24;
+const size_t AB_SETTLE = 2;
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
@@ -107,6 +118,7 @@ public:
 struct Frame
 {
     double wallMs;
+    bool plain;
     double rulesMs;
     double physicsMs;
     double drawMs;
@@ -172,19 +184,45 @@ void PushKey(int key, bool down)
     SDL_PushEvent(&event);
 }
 
+double Median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0.0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    const double wallLimit = argc > 1 ? std::atof(argv[1]) : 400.0;
-    const std::string pictures = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : "";
+    const Clock::time_point programStart = Clock::now();
+    std::vector<std::string> positional;
     bool noBloom = false;
     bool noShadows = false;
-    for (int i = 3; i < argc; ++i)
+    bool ab = false;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
     {
-        noBloom |= std::string(argv[i]) == "--no-bloom";
-        noShadows |= std::string(argv[i]) == "--no-shadows";
+        const std::string arg = argv[i];
+        if (arg == "--no-bloom")
+            noBloom = true;
+        else if (arg == "--no-shadows")
+            noShadows = true;
+        else if (arg == "--ab")
+            ab = true;
+        else if (arg == "--quick")
+            quick = true;
+        else if (arg.rfind("--", 0) == 0)
+        {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            return 1;
+        }
+        else
+            positional.push_back(arg);
     }
+    const double wallLimit = quick ? 1.5 : !positional.empty() ? std::atof(positional[0].c_str()) : 400.0;
+    const std::string pictures = positional.size() > 1 && positional[1] != "-" ? positional[1] : "";
     // The game opens its data relative to the current directory, as when it is run from bin/.
     if (!std::filesystem::exists("Data/Game/map/maps.xml"))
         std::filesystem::current_path(BIN_DIR);
@@ -198,8 +236,12 @@ int main(int argc, char** argv)
         return 1;
     }
     game->GetEngine()->SetMaxFps(0);
+    Renderer* renderer = context->GetSubsystem<Renderer>();
     if (noShadows)
-        context->GetSubsystem<Renderer>()->SetDrawShadows(false);
+        renderer->SetDrawShadows(false);
+    RenderPath* renderPath = renderer->GetViewport(0) ? renderer->GetViewport(0)->GetRenderPath() : nullptr;
+    const bool shippedBloom = renderPath && renderPath->IsEnabled("Bloom");
+    const bool shippedShadows = renderer->GetDrawShadows();
     SceneBattle& scene = game->battleScene;
     if (mapList.empty() || !scene.world)
     {
@@ -214,7 +256,10 @@ int main(int argc, char** argv)
             image->SavePNG(String(pictures + "/" + name + ".png"));
     };
 
-    auto runFrame = [&](std::vector<Frame>* frames, double at) {
+    auto runFrame = [&](std::vector<Frame>* frames, double at, bool plain) {
+        if (renderPath)
+            renderPath->SetEnabled("Bloom", shippedBloom && !plain);
+        renderer->SetDrawShadows(shippedShadows && !plain);
         clock->Reset();
         const Clock::time_point begin = Clock::now();
         game->GetEngine()->RunFrame();
@@ -224,17 +269,22 @@ int main(int argc, char** argv)
             const double update = Milliseconds(begin, clock->updated);
             const unsigned units = static_cast<unsigned>(scene.units.unitVector.size() + scene.effects.Size()) +
                 (scene.player ? 1u : 0u);
-            frames->push_back({Milliseconds(begin, end), std::max(0.0, update - clock->physics), clock->physics,
+            frames->push_back({Milliseconds(begin, end), plain, std::max(0.0, update - clock->physics), clock->physics,
                 Milliseconds(clock->updated, end), at, units});
         }
     };
 
+    // The first frame is on the screen once the GL has finished it.
+    runFrame(nullptr, 0.0, false);
+    glFinish();
+    const double firstFrameMs = Milliseconds(programStart, Clock::now());
+
     // Anchor: the intro picture over the empty world.
-    for (int i = 0; i < 30; ++i)
-        runFrame(nullptr, 0.0);
+    for (int i = 0; i < (quick ? 5 : 30); ++i)
+        runFrame(nullptr, 0.0, false);
     std::vector<Frame> anchor;
-    for (int i = 0; i < 180; ++i)
-        runFrame(&anchor, 0.0);
+    for (int i = 0; i < (quick ? 10 : 180); ++i)
+        runFrame(&anchor, 0.0, false);
 
     // Into the menu and onto the first map with the gunner, as a click on its entry does.
     scene.ProcessKey(KEY_RETURN);
@@ -269,7 +319,9 @@ int main(int argc, char** argv)
         }
         if (scene.player)
             scene.player->life = scene.player->hp;
-        runFrame(&frames, wall);
+        // The first frames after a switch may still pay for it (shaders, targets): those are not compared.
+        const size_t index = frames.size();
+        runFrame(&frames, wall, ab && (index / AB_BLOCK) % 2 == 1);
         wall = Milliseconds(start, Clock::now()) / 1000.0;
         if (scene.activeBoss)
             bossSeen = true;
@@ -319,18 +371,37 @@ int main(int argc, char** argv)
     const Summary busiest = Summarise(frames, bestFirst, bestLast);
     std::printf("first map \"%s\" with the gunner%s%s: %zu frames in %.1f s of wall time, %.1f s of battle time, "
                 "boss %s, score %d\n",
-        mapList[0].c_str(), noBloom ? ", no bloom" : "", noShadows ? ", no shadows" : "", frames.size(), wall,
+        mapList[0].c_str(), noBloom ? ", no bloom" : ab ? ", bloom and shadows switched" : "",
+        noShadows ? ", no shadows" : "", frames.size(), wall,
         scene.battleTime, bossSeen ? "reached" : "not reached", scene.units.score);
     Print("anchor (intro only)", bare);
     Print("whole run", whole);
     Print("busiest ten seconds", busiest);
     if (bare.median > 0.0)
         std::printf("busiest median / anchor median: %.2f\n", busiest.median / bare.median);
+    std::printf("start to first frame: %.0f ms\n", firstFrameMs);
+    if (ab)
+    {
+        std::vector<double> shipped;
+        std::vector<double> plain;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (i % AB_BLOCK >= AB_SETTLE)
+                (frames[i].plain ? plain : shipped).push_back(frames[i].wallMs);
+        }
+        const double shippedMedian = Median(shipped);
+        const double plainMedian = Median(plain);
+        std::printf("shipped settings median %.2f ms (%zu frames), bloom and shadows off %.2f ms (%zu frames)\n",
+            shippedMedian, shipped.size(), plainMedian, plain.size());
+        std::printf("effects cost: %.2f\n", plainMedian > 0.0 ? shippedMedian / plainMedian : 0.0);
+    }
     std::printf("busiest ten seconds: %.1f fps, %.0f units\n", busiest.fps, busiest.units);
 
     game->RunShutdown();
     game.Reset();
     clock.Reset();
     context.Reset();
+    if (quick)
+        return frames.empty() ? 2 : 0;
     return bossSeen ? 0 : 2;
 }

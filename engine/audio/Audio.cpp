@@ -265,6 +265,7 @@ void Audio::MixOutput(short* dest, unsigned frames)
 void Audio::Update(float timeStep)
 {
     std::vector<WeakPtr<SoundSource>> finished;
+    std::vector<String> damages;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (SoundSource* source : sources_)
@@ -286,8 +287,14 @@ void Audio::Update(float timeStep)
         {
             if (source->TakeFinished())
                 finished.emplace_back(source);
+            String damage = source->TakeStreamDamage();
+            if (!damage.Empty())
+                damages.push_back((source->GetSound() ? source->GetSound()->GetName() : String("a sound")) + ": " + damage);
         }
     }
+    // Logged outside the lock: a log handler may well call back into the audio.
+    for (const String& damage : damages)
+        URHO3D_LOGWARNING("Sound " + damage + "; it plays up to there");
 
     // Handlers and removals may destroy sources, so each is checked again before use.
     for (const WeakPtr<SoundSource>& weak : finished)

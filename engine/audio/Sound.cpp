@@ -5,6 +5,7 @@
 #include "engine/io/Deserializer.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Log.h"
+#include "engine/math/MathDefs.h"
 #include "engine/resource/ResourceCache.h"
 #include "engine/resource/XMLFile.h"
 
@@ -62,18 +63,40 @@ bool Sound::BeginLoad(Deserializer& source)
 
 bool Sound::LoadOggVorbis(Deserializer& source)
 {
-    return LoadDecoded(source, DecodeOggVorbis);
+    const String name = SourceName(*this, source);
+    std::vector<unsigned char> bytes = ReadAll(source);
+    // The headers say how long the sound is; a long one (music) is not decoded here, which would take a
+    // good part of the start-up time and megabytes of memory, but while it plays.
+    OggVorbisStream stream;
+    String error;
+    if (!stream.Open(bytes.data(), static_cast<unsigned>(bytes.size()), error))
+    {
+        URHO3D_LOGERROR("Could not load sound " + name + ": " + error);
+        return false;
+    }
+    const unsigned long long frames = stream.GetTotalFrames();
+    if (frames >= static_cast<unsigned long long>(STREAM_MIN_SECONDS * static_cast<float>(stream.GetFrequency())) &&
+        frames <= M_MAX_UNSIGNED)
+    {
+        SetFormat(stream.GetFrequency(), true, stream.IsStereo());
+        data_.clear();
+        compressedData_ = std::move(bytes);
+        compressedFrames_ = static_cast<unsigned>(frames);
+        compressed_ = true;
+        SetMemoryUse(static_cast<unsigned>(compressedData_.size()));
+        return true;
+    }
+    return LoadDecoded(name, bytes, DecodeOggVorbis);
 }
 
 bool Sound::LoadWav(Deserializer& source)
 {
-    return LoadDecoded(source, DecodeWav);
+    const String name = SourceName(*this, source);
+    return LoadDecoded(name, ReadAll(source), DecodeWav);
 }
 
-bool Sound::LoadDecoded(Deserializer& source, Decoder decode)
+bool Sound::LoadDecoded(const String& name, const std::vector<unsigned char>& bytes, Decoder decode)
 {
-    const String name = SourceName(*this, source);
-    std::vector<unsigned char> bytes = ReadAll(source);
     DecodedSound decoded;
     String error;
     if (!decode(bytes.data(), static_cast<unsigned>(bytes.size()), decoded, error))
@@ -85,12 +108,16 @@ bool Sound::LoadDecoded(Deserializer& source, Decoder decode)
         URHO3D_LOGWARNING("Sound " + name + " breaks off: " + decoded.damage_ + "; keeping what came before");
     SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
     data_ = std::move(decoded.data_);
+    compressedData_.clear();
+    compressed_ = false;
     SetMemoryUse(static_cast<unsigned>(data_.size()));
     return true;
 }
 
 void Sound::SetData(const void* data, unsigned dataSize)
 {
+    compressedData_.clear();
+    compressed_ = false;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     data_.assign(bytes, bytes + dataSize);
     SetMemoryUse(dataSize);
@@ -115,6 +142,8 @@ unsigned Sound::GetSampleSize() const
 
 unsigned Sound::GetNumFrames() const
 {
+    if (compressed_)
+        return compressedFrames_;
     return GetDataSize() / GetSampleSize();
 }
 

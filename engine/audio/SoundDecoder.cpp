@@ -94,78 +94,128 @@ struct VorbisFile
 
 }
 
-bool DecodeOggVorbis(const unsigned char* data, unsigned size, DecodedSound& result, String& error)
+struct OggVorbisStream::State
 {
-    MemoryStream stream{data, size, 0};
+    MemoryStream stream_{};
+    VorbisFile vorbis_;
+};
+
+OggVorbisStream::OggVorbisStream() = default;
+
+OggVorbisStream::~OggVorbisStream() = default;
+
+bool OggVorbisStream::Open(const unsigned char* data, unsigned size, String& error)
+{
+    state_ = std::make_unique<State>();
+    state_->stream_ = MemoryStream{data, size, 0};
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
-    VorbisFile vorbis;
-    const int opened = ov_open_callbacks(&stream, &vorbis.file_, nullptr, 0, callbacks);
+    const int opened = ov_open_callbacks(&state_->stream_, &state_->vorbis_.file_, nullptr, 0, callbacks);
     if (opened < 0)
     {
         error = VorbisError(opened);
+        state_.reset();
         return false;
     }
-    vorbis.open_ = true;
-    const vorbis_info* info = ov_info(&vorbis.file_, -1);
+    state_->vorbis_.open_ = true;
+    const vorbis_info* info = ov_info(&state_->vorbis_.file_, -1);
     if (!info || info->channels < 1 || info->rate < 1 || info->rate > INT_MAX)
     {
         error = "invalid channel count or sample rate";
+        state_.reset();
         return false;
     }
-    const int channels = info->channels;
-    const long rate = info->rate;
-    const unsigned keptChannels = channels >= 2 ? 2 : 1;
-    const unsigned keptFrameSize = keptChannels * sizeof(short);
+    channels_ = info->channels;
+    frequency_ = static_cast<unsigned>(info->rate);
+    keptChannels_ = channels_ >= 2 ? 2 : 1;
+    link_ = -1;
+    damage_.Clear();
+    buffer_.resize(4096 * static_cast<size_t>(channels_));
+    return true;
+}
 
+unsigned long long OggVorbisStream::GetTotalFrames() const
+{
+    if (!state_)
+        return 0;
+    const ogg_int64_t total = ov_pcm_total(&state_->vorbis_.file_, -1);
+    return total > 0 ? static_cast<unsigned long long>(total) : 0;
+}
+
+unsigned OggVorbisStream::Decode(short* dest, unsigned maxFrames)
+{
+    if (!state_ || !damage_.Empty() || !maxFrames)
+        return 0;
+    const size_t frameBytes = sizeof(short) * static_cast<size_t>(channels_);
+    const size_t wanted = std::min(buffer_.size() * sizeof(short), static_cast<size_t>(maxFrames) * frameBytes);
+    int section = 0;
+    const long read = ov_read(&state_->vorbis_.file_, reinterpret_cast<char*>(buffer_.data()), static_cast<int>(wanted),
+        0, 2, 1, &section);
+    if (read <= 0)
+    {
+        if (read < 0)
+            damage_ = VorbisError(read);
+        return 0;
+    }
+    if (section != link_)
+    {
+        // A chained stream may change its format between links; the sound keeps one format.
+        const vorbis_info* linkInfo = ov_info(&state_->vorbis_.file_, section);
+        if (link_ >= 0 && (!linkInfo || linkInfo->channels != channels_ || static_cast<unsigned>(linkInfo->rate) != frequency_))
+        {
+            damage_ = "a chained stream changes its format";
+            return 0;
+        }
+        link_ = section;
+    }
+    const unsigned frames = static_cast<unsigned>(static_cast<size_t>(read) / frameBytes);
+    if (static_cast<unsigned>(channels_) == keptChannels_)
+        std::memcpy(dest, buffer_.data(), static_cast<size_t>(frames) * keptChannels_ * sizeof(short));
+    else
+    {
+        for (unsigned frame = 0; frame < frames; ++frame)
+        {
+            dest[frame * 2] = buffer_[static_cast<size_t>(frame) * channels_];
+            dest[frame * 2 + 1] = buffer_[static_cast<size_t>(frame) * channels_ + 1];
+        }
+    }
+    return frames;
+}
+
+bool OggVorbisStream::Seek(unsigned long long frame)
+{
+    if (!state_)
+        return false;
+    damage_.Clear();
+    return ov_pcm_seek(&state_->vorbis_.file_, static_cast<ogg_int64_t>(frame)) == 0;
+}
+
+bool DecodeOggVorbis(const unsigned char* data, unsigned size, DecodedSound& result, String& error)
+{
+    OggVorbisStream stream;
+    if (!stream.Open(data, size, error))
+        return false;
     result.data_.clear();
-    result.frequency_ = static_cast<unsigned>(rate);
+    result.frequency_ = stream.GetFrequency();
     result.sixteenBit_ = true;
-    result.stereo_ = keptChannels == 2;
-
-    std::vector<short> buffer(4096 * static_cast<size_t>(channels));
-    int link = -1;
+    result.stereo_ = stream.IsStereo();
+    const unsigned keptFrameSize = (result.stereo_ ? 2u : 1u) * sizeof(short);
+    std::vector<short> block(4096 * 2);
     for (;;)
     {
-        int section = 0;
-        const long read = ov_read(&vorbis.file_, reinterpret_cast<char*>(buffer.data()),
-            static_cast<int>(buffer.size() * sizeof(short)), 0, 2, 1, &section);
-        if (read == 0)
-            break;
-        if (read < 0)
+        const unsigned frames = stream.Decode(block.data(), 4096);
+        if (!frames)
         {
-            result.damage_ = VorbisError(read);
+            result.damage_ = stream.GetDamage();
             break;
         }
-        if (section != link)
-        {
-            // A chained stream may change its format between links; the sound keeps one format.
-            const vorbis_info* linkInfo = ov_info(&vorbis.file_, section);
-            if (link >= 0 && (!linkInfo || linkInfo->channels != channels || linkInfo->rate != rate))
-            {
-                result.damage_ = "a chained stream changes its format";
-                break;
-            }
-            link = section;
-        }
-        const size_t frames = static_cast<size_t>(read) / (sizeof(short) * static_cast<size_t>(channels));
         const size_t oldSize = result.data_.size();
-        if (oldSize + frames * keptFrameSize > MAX_DECODED_SOUND_BYTES)
+        if (oldSize + static_cast<size_t>(frames) * keptFrameSize > MAX_DECODED_SOUND_BYTES)
         {
             result.damage_ = "too long, cut after " + String(MAX_DECODED_SOUND_BYTES >> 20) + " MiB of samples";
             break;
         }
-        result.data_.resize(oldSize + frames * keptFrameSize);
-        short* dest = reinterpret_cast<short*>(result.data_.data() + oldSize);
-        if (static_cast<unsigned>(channels) == keptChannels)
-            std::memcpy(dest, buffer.data(), frames * keptFrameSize);
-        else
-        {
-            for (size_t frame = 0; frame < frames; ++frame)
-            {
-                dest[frame * 2] = buffer[frame * channels];
-                dest[frame * 2 + 1] = buffer[frame * channels + 1];
-            }
-        }
+        result.data_.resize(oldSize + static_cast<size_t>(frames) * keptFrameSize);
+        std::memcpy(result.data_.data() + oldSize, block.data(), static_cast<size_t>(frames) * keptFrameSize);
     }
     return true;
 }

@@ -3,12 +3,15 @@
 #include "engine/audio/AudioDefs.h"
 #include "engine/scene/Component.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Urho3D
 {
 
 class Audio;
+class OggVorbisStream;
 class Sound;
 
 /// Plays one sound at a time through the Audio subsystem. The source registers with the subsystem
@@ -61,6 +64,9 @@ public:
     void Mix(int* dest, unsigned frames, unsigned mixRate, bool stereo, bool interpolation, float typeGain);
     /// Whether the sound ended since the last call; clears the flag. The mixer is locked.
     bool TakeFinished();
+    /// Why a sound decoded while playing broke off since the last call, or empty; clears it. The mixer
+    /// is locked.
+    String TakeStreamDamage();
 
 protected:
     /// Held while changing what the mixer reads; owns nothing without an Audio subsystem.
@@ -74,6 +80,12 @@ protected:
 
 private:
     void PlayLocked(Sound* sound, float frequency);
+    /// Mix of a compressed sound, decoded a few blocks ahead of the frames it takes.
+    void MixStream(int* dest, unsigned frames, unsigned mixRate, bool stereo, bool interpolation, float typeGain);
+    /// Decodes blocks until the frame after last is held, or the sound ends; a looped sound goes on
+    /// from its start.
+    void DecodeUntil(unsigned long long last);
+    void StartStream(unsigned long long frame);
 
     SharedPtr<Sound> sound_;
     String soundType_;
@@ -82,6 +94,13 @@ private:
     double position_{};
     bool playing_{};
     bool finished_{};
+    /// The decoder of a compressed sound and what it decoded: frames from streamStart_ on, counted
+    /// from the start of play (a looped sound counts on past its length).
+    std::unique_ptr<OggVorbisStream> stream_;
+    std::vector<short> streamData_;
+    unsigned long long streamStart_{};
+    bool streamEnded_{};
+    String streamDamage_;
     AutoRemoveMode autoRemove_{REMOVE_DISABLED};
 };
 

@@ -613,6 +613,7 @@ void Graphics::SetDepthTest(CompareMode mode)
     if (window_)
         glDepthFunc(glCompareFuncs[mode]);
     depthTestMode_ = mode;
+    ApplyDepthTestEnable();
 }
 
 void Graphics::SetDepthWrite(bool enable)
@@ -622,6 +623,25 @@ void Graphics::SetDepthWrite(bool enable)
     if (window_)
         glDepthMask(enable ? GL_TRUE : GL_FALSE);
     depthWrite_ = enable;
+    ApplyDepthTestEnable();
+}
+
+void Graphics::ApplyDepthTestEnable()
+{
+    // A test that always passes and writes nothing is no test: switched off, it lets a software
+    // rasteriser skip the depth buffer, and its fast paths for plain quads apply. (Switched off, the
+    // test would also stop depth writes, so it stays on while they are wanted.)
+    const bool enabled = depthTestMode_ != CMP_ALWAYS || depthWrite_;
+    if (enabled == depthTestEnabled_)
+        return;
+    if (window_)
+    {
+        if (enabled)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
+    depthTestEnabled_ = enabled;
 }
 
 void Graphics::SetFillMode(FillMode mode)
@@ -1451,6 +1471,7 @@ void Graphics::ResetCachedState()
     constantDepthBias_ = 0.0f;
     slopeScaledDepthBias_ = 0.0f;
     glEnable(GL_DEPTH_TEST);
+    depthTestEnabled_ = true;
     glDepthFunc(GL_LEQUAL);
     depthTestMode_ = CMP_LESSEQUAL;
     glDepthMask(GL_TRUE);

@@ -75,6 +75,7 @@ public:
     /// Reads the back buffer into an RGB image, top row first.
     bool TakeScreenShot(Image& destImage);
 
+
     // Render targets. The viewport is reset to the whole target when the first target changes.
     void SetRenderTarget(unsigned index, RenderSurface* renderTarget);
     void SetRenderTarget(unsigned index, Texture2D* texture);
@@ -238,6 +239,7 @@ public:
     RenderSurface* GetDepthRenderBuffer(int width, int height);
 
 private:
+    void ApplyDepthTestEnable();
     struct ParameterValue
     {
         /// Values of up to a 4x4 matrix live inline; longer arrays in data_.
@@ -293,6 +295,7 @@ private:
     float slopeScaledDepthBias_{};
     CompareMode depthTestMode_{CMP_LESSEQUAL};
     bool depthWrite_{true};
+    bool depthTestEnabled_{true};
     FillMode fillMode_{FILL_SOLID};
     bool lineAntiAlias_{};
     bool scissorTest_{};

@@ -19,10 +19,12 @@
 #include "engine/graphics/StaticModelGroup.h"
 #include "engine/graphics/Technique.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/graphics/TextureCube.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/View.h"
 #include "engine/graphics/Viewport.h"
 #include "engine/graphics/Zone.h"
+#include "engine/io/File.h"
 #include "engine/io/Log.h"
 #include "engine/resource/ResourceCache.h"
 #include "engine/resource/XMLFile.h"
@@ -109,7 +111,36 @@ RenderPath* Renderer::GetDefaultRenderPath() const
 
 void Renderer::SetTextureQuality(int quality)
 {
-    textureQuality_ = Clamp(quality, QUALITY_LOW, QUALITY_HIGH);
+    quality = Clamp(quality, QUALITY_LOW, QUALITY_HIGH);
+    if (quality == textureQuality_)
+        return;
+    textureQuality_ = quality;
+    ReloadTextures();
+}
+
+void Renderer::ReloadTextures()
+{
+    ResourceCache* cache = GetSubsystem<ResourceCache>();
+    if (!cache)
+        return;
+    // Loaded again from their files under the same objects, so materials keep them; textures made in
+    // code, render targets among them, have no file and stay as they are.
+    std::vector<SharedPtr<Texture>> textures;
+    for (StringHash type : {Texture2D::GetTypeStatic(), TextureCube::GetTypeStatic()})
+    {
+        std::vector<Resource*> resources;
+        cache->GetResources(resources, type);
+        for (Resource* resource : resources)
+            textures.emplace_back(static_cast<Texture*>(resource));
+    }
+    for (const SharedPtr<Texture>& texture : textures)
+    {
+        if (texture->GetUsage() != TEXTURE_STATIC || texture->GetName().Empty() || !cache->Exists(texture->GetName()))
+            continue;
+        SharedPtr<File> file = cache->GetFile(texture->GetName());
+        if (!file || !texture->Load(*file))
+            URHO3D_LOGERROR("Could not reload texture " + texture->GetName());
+    }
 }
 
 void Renderer::SetMaterialQuality(int quality)

@@ -34,7 +34,8 @@ public:
     void SetDefaultRenderPath(RenderPath* renderPath);
     void SetDefaultRenderPath(XMLFile* file);
 
-    /// 0 (low) to 2 (high); textures loaded later use it.
+    /// 0 (low) to 2 (high): lower qualities leave out the largest levels of mipmapped textures. A change
+    /// reloads the textures loaded from files.
     void SetTextureQuality(int quality);
     /// 0 (low) to 2 (high): picks each material's technique.
     void SetMaterialQuality(int quality);
@@ -86,6 +87,7 @@ public:
     Geometry* GetQuadGeometry();
 
 private:
+    void ReloadTextures();
     void HandleRenderUpdate(StringHash eventType, VariantMap& eventData);
 
     std::vector<SharedPtr<Viewport>> viewports_;

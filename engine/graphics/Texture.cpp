@@ -3,6 +3,8 @@
 #include "engine/core/Context.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/io/Log.h"
 #include "engine/resource/XMLElement.h"
 #include "engine/resource/XMLFile.h"
@@ -38,6 +40,80 @@ Texture::Texture(Context* context) : Resource(context), GPUObject(context->GetSu
 Texture::~Texture()
 {
     Texture::Release();
+}
+
+SharedPtr<Image> Texture::HalveImage(const Image& image)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const unsigned components = image.GetComponents();
+    if ((width <= 1 && height <= 1) || !components)
+        return nullptr;
+    const int halfWidth = Max(width / 2, 1);
+    const int halfHeight = Max(height / 2, 1);
+    SharedPtr<Image> half(new Image(GetContext()));
+    if (!half->SetSize(halfWidth, halfHeight, components))
+        return nullptr;
+    // Each texel of the next level is the mean of the (up to) 2x2 texels it covers.
+    const unsigned char* source = image.GetData();
+    unsigned char* dest = half->GetData();
+    for (int y = 0; y < halfHeight; ++y)
+    {
+        const int y0 = Min(y * 2, height - 1);
+        const int y1 = Min(y * 2 + 1, height - 1);
+        for (int x = 0; x < halfWidth; ++x)
+        {
+            const int x0 = Min(x * 2, width - 1);
+            const int x1 = Min(x * 2 + 1, width - 1);
+            for (unsigned c = 0; c < components; ++c)
+            {
+                const unsigned sum = source[(static_cast<size_t>(y0) * width + x0) * components + c] +
+                    source[(static_cast<size_t>(y0) * width + x1) * components + c] +
+                    source[(static_cast<size_t>(y1) * width + x0) * components + c] +
+                    source[(static_cast<size_t>(y1) * width + x1) * components + c];
+                dest[(static_cast<size_t>(y) * halfWidth + x) * components + c] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
+SharedPtr<Image> Texture::ReduceForQuality(SharedPtr<Image> image)
+{
+    // Lower texture qualities leave out the largest levels of mipmapped textures.
+    if (!image || requestedLevels_ == 1)
+        return image;
+    Renderer* renderer = GetSubsystem<Renderer>();
+    const int quality = renderer ? renderer->GetTextureQuality() : QUALITY_HIGH;
+    const unsigned skip = quality <= QUALITY_LOW ? 2u : quality == QUALITY_MEDIUM ? 1u : 0u;
+    for (unsigned i = 0; i < skip; ++i)
+    {
+        SharedPtr<Image> half = HalveImage(*image);
+        if (!half)
+            break;
+        image = half;
+    }
+    return image;
+}
+
+void Texture::UploadImageLevels(unsigned imageTarget, const Image& image)
+{
+    // The smaller levels are made here rather than by glGenerateMipmap: a software rasteriser draws
+    // those levels with shaders it first compiles, which made up most of the program's start-up time.
+    // The 2x2 means are what a hardware box filter gives.
+    UploadRegion(imageTarget, 0, 0, 0, image.GetWidth(), image.GetHeight(), image.GetData(), false);
+    if (!object_)
+        return;
+    SharedPtr<Image> level;
+    const Image* previous = &image;
+    for (unsigned i = 1; i < levels_; ++i)
+    {
+        level = HalveImage(*previous);
+        if (!level)
+            break;
+        UploadRegion(imageTarget, i, 0, 0, level->GetWidth(), level->GetHeight(), level->GetData(), false);
+        previous = level;
+    }
 }
 
 void Texture::Release()
@@ -185,6 +261,7 @@ void Texture::GetGLFormats(unsigned format, bool sRGB, unsigned& internalFormat,
         internalFormat = sRGB ? GL_SRGB8 : GL_RGB8;
         pixelFormat = GL_RGB;
         break;
+
     case GL_RGBA16:
         internalFormat = GL_RGBA16;
         pixelFormat = GL_RGBA;

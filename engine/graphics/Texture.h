@@ -8,6 +8,7 @@
 namespace Urho3D
 {
 
+class Image;
 class XMLElement;
 class XMLFile;
 
@@ -71,6 +72,12 @@ public:
     void Release() override;
 
 protected:
+    /// The next smaller mip level of an image; null when it has none.
+    SharedPtr<Image> HalveImage(const Image& image);
+    /// The image without the levels the renderer's texture quality leaves out of mipmapped textures.
+    SharedPtr<Image> ReduceForQuality(SharedPtr<Image> image);
+    /// Uploads an image as level 0 of one image target and its own halvings as the smaller levels.
+    void UploadImageLevels(unsigned imageTarget, const Image& image);
     /// Mip levels down to 1x1.
     static unsigned FullLevels(int width, int height);
     /// Allocates every level of imageTargets image targets from firstImageTarget on (one, or the six cube

@@ -2,7 +2,6 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/Deserializer.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Log.h"
@@ -24,42 +23,6 @@ Texture2D::Texture2D(Context* context) : Texture(context)
 Texture2D::~Texture2D()
 {
     Release();
-}
-
-SharedPtr<Image> Texture2D::HalveImage(const Image& image)
-{
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    const unsigned components = image.GetComponents();
-    if ((width <= 1 && height <= 1) || !components)
-        return nullptr;
-    const int halfWidth = Max(width / 2, 1);
-    const int halfHeight = Max(height / 2, 1);
-    SharedPtr<Image> half(new Image(GetContext()));
-    if (!half->SetSize(halfWidth, halfHeight, components))
-        return nullptr;
-    // Each texel of the next level is the mean of the (up to) 2x2 texels it covers.
-    const unsigned char* source = image.GetData();
-    unsigned char* dest = half->GetData();
-    for (int y = 0; y < halfHeight; ++y)
-    {
-        const int y0 = Min(y * 2, height - 1);
-        const int y1 = Min(y * 2 + 1, height - 1);
-        for (int x = 0; x < halfWidth; ++x)
-        {
-            const int x0 = Min(x * 2, width - 1);
-            const int x1 = Min(x * 2 + 1, width - 1);
-            for (unsigned c = 0; c < components; ++c)
-            {
-                const unsigned sum = source[(static_cast<size_t>(y0) * width + x0) * components + c] +
-                    source[(static_cast<size_t>(y0) * width + x1) * components + c] +
-                    source[(static_cast<size_t>(y1) * width + x0) * components + c] +
-                    source[(static_cast<size_t>(y1) * width + x1) * components + c];
-                dest[(static_cast<size_t>(y) * halfWidth + x) * components + c] = static_cast<unsigned char>((sum + 2) / 4);
-            }
-        }
-    }
-    return half;
 }
 
 bool Texture2D::BeginLoad(Deserializer& source)
@@ -88,20 +51,7 @@ bool Texture2D::EndLoad()
         return false;
     if (loadParameters_)
         SetParameters(loadParameters_);
-    // Lower texture qualities leave out the largest levels of mipmapped textures.
-    if (requestedLevels_ != 1)
-    {
-        Renderer* renderer = GetSubsystem<Renderer>();
-        const int quality = renderer ? renderer->GetTextureQuality() : QUALITY_HIGH;
-        const unsigned skip = quality <= QUALITY_LOW ? 2u : quality == QUALITY_MEDIUM ? 1u : 0u;
-        for (unsigned i = 0; i < skip; ++i)
-        {
-            SharedPtr<Image> half = HalveImage(*loadImage_);
-            if (!half)
-                break;
-            loadImage_ = half;
-        }
-    }
+    loadImage_ = ReduceForQuality(loadImage_);
     const bool ok = SetData(loadImage_, true);
     loadParameters_.Reset();
     // Headless the image stays, as the only record of the texture's content.
@@ -220,7 +170,8 @@ bool Texture2D::SetData(Image* image, bool useAlpha)
     const unsigned format = GetExternalFormat(image->GetComponents());
     if (!SetSize(image->GetWidth(), image->GetHeight(), format, usage_ == TEXTURE_DYNAMIC ? TEXTURE_DYNAMIC : TEXTURE_STATIC))
         return false;
-    return SetData(0, 0, 0, image->GetWidth(), image->GetHeight(), image->GetData());
+    UploadImageLevels(GL_TEXTURE_2D, *image);
+    return true;
 }
 
 bool Texture2D::GetImage(Image& image) const

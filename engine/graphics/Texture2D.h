@@ -39,8 +39,6 @@ public:
     void Release() override;
 
 private:
-    /// The next smaller mip level of an image; null when it has none.
-    SharedPtr<Image> HalveImage(const Image& image);
 
     bool Create();
 

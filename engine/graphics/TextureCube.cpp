@@ -71,7 +71,7 @@ bool TextureCube::EndLoad()
     SetParameters(loadParameters_);
     bool ok = true;
     for (unsigned i = 0; i < MAX_CUBEMAP_FACES; ++i)
-        ok &= SetData(static_cast<CubeMapFace>(i), loadImages_[i]);
+        ok &= SetData(static_cast<CubeMapFace>(i), ReduceForQuality(loadImages_[i]));
     loadImages_.clear();
     loadParameters_.Reset();
     return ok;
@@ -174,7 +174,8 @@ bool TextureCube::SetData(CubeMapFace face, Image* image, bool useAlpha)
     SharedPtr<Image> source(image);
     if (image->GetComponents() < 3)
         source = image->ConvertToRGBA();
-    return SetData(face, 0, 0, 0, source->GetWidth(), source->GetHeight(), source->GetData());
+    UploadImageLevels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, *source);
+    return true;
 }
 
 void TextureCube::Release()

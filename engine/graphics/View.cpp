@@ -320,54 +320,40 @@ void View::RenderShadowMaps()
         // Only directional lights cast shadows here; point and spot lights light without them.
         if (!light->GetCastShadows() || light->GetLightType() != LIGHT_DIRECTIONAL)
             continue;
-        const CascadeParameters& cascade = light->GetShadowCascade();
-        info.numSplits_ = Max(cascade.GetNumSplits(), 1u);
-        int splitSize = renderer_->GetShadowMapSize();
-        splitSize = Max(static_cast<int>(static_cast<float>(splitSize) * light->GetShadowResolution()), 64);
-        int width = info.numSplits_ > 1 ? splitSize * 2 : splitSize;
-        int height = info.numSplits_ > 2 ? splitSize * 2 : splitSize;
-        info.shadowMap_ = renderer_->GetShadowMap(width, height, shadowIndex++);
-        if (!info.shadowMap_)
-            continue;
         if (!boundsKnown)
         {
             UpdateCasterBounds();
             boundsKnown = true;
         }
-        RenderShadowMap(info);
+        RenderShadowMap(info, shadowIndex);
     }
 }
 
-void View::RenderShadowMap(LightInfo& info)
+void View::RenderShadowMap(LightInfo& info, unsigned& shadowIndex)
 {
     Light* light = info.light_;
     const CascadeParameters& cascade = light->GetShadowCascade();
-    const BiasParameters& bias = light->GetShadowBias();
+    info.numSplits_ = Max(cascade.GetNumSplits(), 1u);
+    int splitSize = renderer_->GetShadowMapSize();
+    splitSize = Max(static_cast<int>(static_cast<float>(splitSize) * light->GetShadowResolution()), 64);
     Vector3 direction = light->GetDirection().Normalized();
     float farClip = camera_->GetFarClip();
     Matrix3x4 cameraTransform = camera_->GetEffectiveWorldTransform();
 
-    Texture2D* shadowMap = info.shadowMap_;
-    int mapWidth = shadowMap->GetWidth();
-    int mapHeight = shadowMap->GetHeight();
-    int splitSize = info.numSplits_ > 1 ? mapWidth / 2 : mapWidth;
-
-    graphics_->SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
-    graphics_->SetDepthStencil(shadowMap);
-    graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
-    graphics_->SetColorWrite(false);
-    graphics_->SetDepthWrite(true);
-
-    // A split's cell that is not rendered is never read: its matrix puts every point beyond the far
-    // plane, which the shaders take as lit. So only the cells drawn into are cleared.
+    // A split that is not rendered is never read: its matrix puts every point beyond the far plane,
+    // which the shaders take as lit.
     Matrix4 alwaysLit = Matrix4::ZERO;
     alwaysLit.m23_ = 2.0f;
     alwaysLit.m33_ = 1.0f;
 
+    // First which splits hold both receivers and casters; only those get a cell of the map.
+    unsigned numDrawn = 0;
     float nearSplit = camera_->GetNearClip();
     float firstExtent = 0.0f;
     for (unsigned split = 0; split < info.numSplits_; ++split)
     {
+        ShadowSplit& plan = shadowSplits_[split];
+        plan.drawn_ = false;
         float farSplit = Min(cascade.GetNumSplits() ? cascade.splits_[split] : farClip, farClip);
         if (farSplit <= nearSplit)
             farSplit = nearSplit + 1.0f;
@@ -384,9 +370,9 @@ void View::RenderShadowMap(LightInfo& info)
         if (receiverNear >= receiverFar)
             continue;
         float extent = Max(SplitExtent(splitNear, farSplit, direction, cameraTransform), M_EPSILON);
-        float biasScale = 1.0f;
+        plan.biasScale_ = 1.0f;
         if (split > 0 && firstExtent > 0.0f)
-            biasScale = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
+            plan.biasScale_ = Lerp(1.0f, extent / firstExtent, cascade.biasAutoAdjust_);
 
         // Fit a light-space box around the part of the split that holds geometry; texel-sized steps keep
         // the shadow edges from crawling.
@@ -412,8 +398,7 @@ void View::RenderShadowMap(LightInfo& info)
             nearZ = Min(nearZ, casterBounds_.Transformed(lightView).min_.z_ - 1.0f);
         BoundingBox projectionBox(Vector3(boxCenter.x_ - half, boxCenter.y_ - half, nearZ),
             Vector3(boxCenter.x_ + half, boxCenter.y_ + half, lightBox.max_.z_));
-        Matrix4 projection = OrthoProjection(projectionBox);
-        Matrix4 shadowViewProj = projection * lightView;
+        plan.viewProj_ = OrthoProjection(projectionBox) * lightView;
 
         queryResult_.clear();
         Frustum casterFrustum;
@@ -422,7 +407,7 @@ void View::RenderShadowMap(LightInfo& info)
         octree_->GetDrawables(query);
 
         // The batches are gathered first: the items point into their list.
-        shadowBatches_.clear();
+        plan.batches_.clear();
         for (Drawable* caster : queryResult_)
         {
             if (!caster->GetCastShadows() || !(caster->GetShadowMask() & light->GetLightMask()) ||
@@ -442,23 +427,52 @@ void View::RenderShadowMap(LightInfo& info)
                     continue;
                 BatchInfo batch = MakeBatch(caster, source);
                 if (batch.technique_ && batch.technique_->GetPass(Technique::shadowPassIndex))
-                    shadowBatches_.push_back(batch);
+                    plan.batches_.push_back(batch);
             }
         }
-
-        IntRect splitRect((split % 2) * splitSize, (split / 2) * splitSize, (split % 2) * splitSize + splitSize,
-            (split / 2) * splitSize + splitSize);
         // A split without casters stays unrendered: everything in it is lit.
-        if (shadowBatches_.empty())
+        if (plan.batches_.empty())
             continue;
+        plan.drawn_ = true;
+        plan.cell_ = numDrawn++;
+    }
+    for (unsigned split = info.numSplits_; split < 4; ++split)
+        (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
+    // Nothing to shadow: the light is drawn as an unshadowed one, which looks the same.
+    if (!numDrawn)
+        return;
+
+    // The map is only as large as its drawn splits need, and cleared whole at once, which a software
+    // rasteriser does far faster than clearing cell by cell.
+    const int mapWidth = numDrawn > 1 ? splitSize * 2 : splitSize;
+    const int mapHeight = numDrawn > 2 ? splitSize * 2 : splitSize;
+    Texture2D* shadowMap = renderer_->GetShadowMap(mapWidth, mapHeight, shadowIndex++);
+    if (!shadowMap)
+        return;
+    info.shadowMap_ = shadowMap;
+
+    graphics_->SetRenderTarget(0, static_cast<RenderSurface*>(nullptr));
+    graphics_->SetDepthStencil(shadowMap);
+    graphics_->SetViewport(IntRect(0, 0, mapWidth, mapHeight));
+    graphics_->SetColorWrite(false);
+    graphics_->SetDepthWrite(true);
+    graphics_->Clear(CLEAR_DEPTH);
+
+    const BiasParameters& bias = light->GetShadowBias();
+    for (unsigned split = 0; split < info.numSplits_; ++split)
+    {
+        const ShadowSplit& plan = shadowSplits_[split];
+        if (!plan.drawn_)
+            continue;
+        IntRect splitRect((plan.cell_ % 2) * splitSize, (plan.cell_ / 2) * splitSize,
+            (plan.cell_ % 2) * splitSize + splitSize, (plan.cell_ / 2) * splitSize + splitSize);
         graphics_->SetViewport(splitRect);
-        graphics_->Clear(CLEAR_DEPTH);
-        SetCameraParameters(shadowViewProj);
+        SetCameraParameters(plan.viewProj_);
         // The bias is given in depth range units; Graphics counts them in steps of a 24-bit buffer.
         float depthSteps = shadowMap->GetFormat() == graphics_->GetShadowMapFormat() ? 1.0f / 256.0f : 1.0f;
-        graphics_->SetDepthBias(bias.constantBias_ * biasScale * depthSteps, bias.slopeScaledBias_);
+        graphics_->SetDepthBias(bias.constantBias_ * plan.biasScale_ * depthSteps, bias.slopeScaledBias_);
         items_.clear();
-        for (const BatchInfo& batch : shadowBatches_)
+        for (const BatchInfo& batch : plan.batches_)
             AddItem(batch, batch.technique_->GetPass(Technique::shadowPassIndex), nullptr, false);
         SortItemsByState();
         DrawItems(renderer_->GetDynamicInstancing());
@@ -471,10 +485,8 @@ void View::RenderShadowMap(LightInfo& info)
         float offsetY = static_cast<float>(mapHeight - splitRect.bottom_) / static_cast<float>(mapHeight);
         Matrix4 texAdjust(0.5f * scaleX, 0.0f, 0.0f, 0.5f * scaleX + offsetX, 0.0f, 0.5f * scaleY, 0.0f,
             0.5f * scaleY + offsetY, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f);
-        info.shadowMatrices_[split] = texAdjust * shadowViewProj;
+        info.shadowMatrices_[split] = texAdjust * plan.viewProj_;
     }
-    for (unsigned split = info.numSplits_; split < 4; ++split)
-        (&info.splitFarDistances_.x_)[split] = M_LARGE_VALUE;
 
     graphics_->SetDepthBias(0.0f, 0.0f);
     graphics_->SetColorWrite(true);
@@ -493,30 +505,30 @@ float View::SplitExtent(float nearSplit, float farSplit, const Vector3& directio
 
 void View::AllocateTargets()
 {
+    // The scene goes straight into the window unless a step reads the picture; a quad that only blends
+    // onto it, or draws into targets of its own, leaves it there.
     offscreen_ = false;
     for (const RenderPathCommand& command : renderPath_->commands_)
     {
-        if (!command.enabled_)
+        // The window holds eight bits a channel: a high dynamic range picture stays in its texture.
+        if (command.enabled_ && command.type_ == CMD_QUAD && renderer_->GetHDRRendering())
+            offscreen_ = true;
+        if (!command.enabled_ || !command.ReadsViewport())
             continue;
         // A scene pass that reads the viewport needs it as a texture only when something is drawn in it.
-        if (command.type_ == CMD_QUAD || (command.ReadsViewport() && (command.type_ != CMD_SCENEPASS ||
-            HasPassBatches(Technique::GetPassIndex(command.pass_)))))
+        if (command.type_ != CMD_SCENEPASS || HasPassBatches(Technique::GetPassIndex(command.pass_)))
             offscreen_ = true;
-        for (const String& output : command.outputs_)
-        {
-            if (!output.Empty() && output.Compare(VIEWPORT_NAME, false) != 0)
-                offscreen_ = true;
-        }
     }
     renderTargets_.clear();
     viewportTextures_[0] = viewportTextures_[1] = nullptr;
     currentViewport_ = 0;
-    if (!offscreen_)
-        return;
 
-    unsigned format = renderer_->GetHDRRendering() ? Graphics::GetRGBAFloat16Format() : Graphics::GetRGBAFormat();
-    viewportTextures_[0] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 0);
-    viewportTextures_[1] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 1);
+    if (offscreen_)
+    {
+        unsigned format = renderer_->GetHDRRendering() ? Graphics::GetRGBAFloat16Format() : Graphics::GetRGBAFormat();
+        viewportTextures_[0] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 0);
+        viewportTextures_[1] = renderer_->GetScreenBuffer(viewSize_.x_, viewSize_.y_, format, true, 1);
+    }
 
     unsigned key = 2;
     for (const RenderTargetInfo& info : renderPath_->renderTargets_)
@@ -578,7 +590,10 @@ void View::ExecuteRenderPath()
                 continue;
             const String& output = command.GetOutputName(0);
             bool writesViewport = output.Empty() || output.Compare(VIEWPORT_NAME, false) == 0;
-            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand)
+            // Only a step that replaces the whole picture from the viewport can be drawn into the window;
+            // one that blends onto it needs the picture beneath, which lies in the viewport texture.
+            if (command.type_ == CMD_QUAD && writesViewport && i > lastSceneCommand && command.ReadsViewport() &&
+                command.blendMode_ == BLEND_REPLACE)
                 windowCommand_ = i;
             else if (command.type_ != CMD_SENDEVENT && (writesViewport || command.ReadsViewport()))
                 windowCommand_ = M_MAX_UNSIGNED;

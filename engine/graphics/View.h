@@ -96,7 +96,8 @@ private:
     void CollectLights();
     void CollectBatches();
     void RenderShadowMaps();
-    void RenderShadowMap(LightInfo& info);
+    /// Plans the light's splits, then draws those with receivers and casters into one map.
+    void RenderShadowMap(LightInfo& info, unsigned& shadowIndex);
     /// Width of a split's light-space box, which the depth bias is scaled by.
     float SplitExtent(float nearSplit, float farSplit, const Vector3& direction, const Matrix3x4& cameraTransform) const;
     void ExecuteRenderPath();
@@ -113,6 +114,7 @@ private:
     /// Binds the command's output; writing to "viewport" while reading it swaps the ping-pong buffers.
     void SetOutput(const RenderPathCommand& command, bool readsViewport);
     Texture* FindTexture(const String& name);
+
     Texture2D* FindRenderTarget(StringHash name) const;
     ShaderVariation* GetQuadShader(ShaderType type, const String& name, const String& defines);
     Technique* GetTechnique(const BatchInfo& batch) const;
@@ -151,7 +153,16 @@ private:
     std::vector<Drawable*> queryResult_;
     std::vector<Drawable*> sortedLights_;
     std::vector<BatchInfo> batches_;
-    std::vector<BatchInfo> shadowBatches_;
+    /// One cascade split of the light being drawn: its light-space projection and casters.
+    struct ShadowSplit
+    {
+        Matrix4 viewProj_;
+        float biasScale_{1.0f};
+        std::vector<BatchInfo> batches_;
+        bool drawn_{};
+        unsigned cell_{};
+    };
+    ShadowSplit shadowSplits_[4];
     std::vector<LightInfo> lights_;
     unsigned numLights_{};
     /// Per visible drawable (by its view index): the lights reaching it, in light order.
@@ -195,6 +206,7 @@ private:
     bool offscreen_{};
     Texture2D* viewportTextures_[2]{};
     unsigned currentViewport_{};
+
     std::vector<std::pair<StringHash, Texture2D*>> renderTargets_;
     struct QuadShaderKey
     {

@@ -274,6 +274,44 @@ TEST_F(RenderSceneTest, PostProcessStepsChangeTheImageOnlyWhenEnabled)
     EXPECT_GT(bloom->GetPixel(x, HEIGHT / 2).r_, 0.05f);
 }
 
+TEST_F(RenderSceneTest, BloomLooksTheSameDrawnIntoTheWindowOrIntoTheViewportTexture)
+{
+    // Bright boxes of a few sizes over a dim one: the glow has edges, corners and small spots to show.
+    SharedPtr<Material> white = MakeMaterial("Techniques/NoTextureUnlit.xml", Color::WHITE);
+    AddModel(box_, Vector3(0, 0, 8), Vector3(4, 4, 1), MakeMaterial("Techniques/NoTextureUnlit.xml", Color(0.2f, 0.3f, 0.4f)));
+    AddModel(box_, Vector3(-1.0f, 0.5f, 6), Vector3(0.6f, 0.6f, 0.6f), white);
+    AddModel(box_, Vector3(1.2f, -0.7f, 6), Vector3(0.1f, 0.1f, 0.1f), white);
+    SharedPtr<RenderPath> path = viewport_->GetRenderPath()->Clone();
+    ASSERT_TRUE(path->Append(cache_->GetResource<XMLFile>("PostProcess/Bloom.xml")));
+    path->SetShaderParameter("BloomMix", Vector2(0.9f, 0.6f));
+    viewport_->SetRenderPath(path);
+    SharedPtr<Image> inWindow = RenderFrame();
+
+    // A plain copy of the viewport at the end: the glow is then added in the viewport texture, not
+    // on the way into the window.
+    RenderPathCommand copy;
+    copy.type_ = CMD_QUAD;
+    copy.vertexShaderName_ = copy.pixelShaderName_ = "CopyFramebuffer";
+    copy.SetTextureName(TU_DIFFUSE, "viewport");
+    path->AddCommand(copy);
+    SharedPtr<Image> offscreen = RenderFrame();
+
+    float largest = 0.0f;
+    float glow = 0.0f;
+    for (int y = 0; y < HEIGHT; ++y)
+    {
+        for (int x = 0; x < WIDTH; ++x)
+        {
+            const Color a = inWindow->GetPixel(x, y);
+            const Color b = offscreen->GetPixel(x, y);
+            largest = Max(largest, Max(Abs(a.r_ - b.r_), Max(Abs(a.g_ - b.g_), Abs(a.b_ - b.b_))));
+            glow = Max(glow, a.r_);
+        }
+    }
+    EXPECT_GT(glow, 0.9f);
+    EXPECT_LE(largest, 3.0f / 255.0f);
+}
+
 TEST_F(RenderSceneTest, ParticlesAndViewMasks)
 {
     SharedPtr<Material> white = MakeMaterial("Techniques/NoTextureUnlit.xml", Color::WHITE);

@@ -9,7 +9,7 @@ using namespace Urho3D;
 namespace
 {
 
-/// Textures loaded after the texture quality is lowered leave out their largest mip levels.
+/// Textures leave out their largest mip levels at the lower texture qualities, loaded before or after.
 class TextureQualityTest : public GraphicsResourceTest
 {
 protected:
@@ -69,7 +69,13 @@ TEST_F(TextureQualityTest, LowerQualitiesDropTheLargestLevels)
         EXPECT_NEAR(image->GetPixel(0, 0).r_, 1.0f, 0.01f);
         EXPECT_NEAR(image->GetPixel(entry.width_ - 1, entry.height_ - 1).r_, 0.0f, 0.01f);
     }
-    // A texture already loaded keeps its size when the quality changes later.
+    // A change reloads the textures already loaded, in the same objects.
+    Texture2D* low = cache_->GetResource<Texture2D>("Textures/Low.png");
     renderer_->SetTextureQuality(QUALITY_HIGH);
-    EXPECT_EQ(cache_->GetResource<Texture2D>("Textures/Low.png")->GetWidth(), 2);
+    EXPECT_EQ(cache_->GetResource<Texture2D>("Textures/Low.png"), low);
+    EXPECT_EQ(low->GetWidth(), 8);
+    EXPECT_EQ(cache_->GetResource<Texture2D>("Textures/Medium.png")->GetWidth(), 8);
+    renderer_->SetTextureQuality(QUALITY_MEDIUM);
+    EXPECT_EQ(low->GetWidth(), 4);
+    EXPECT_EQ(cache_->GetResource<Texture2D>("Textures/Flat.png")->GetWidth(), 8);
 }

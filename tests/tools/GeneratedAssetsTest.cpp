@@ -3,6 +3,7 @@
 // particle effects, and check every resource name the game data refers to.
 
 #include "engine/audio/Sound.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/core/Context.h"
 #include "engine/engine/Engine.h"
 #include "engine/engine/EngineDefs.h"
@@ -50,6 +51,22 @@ public:
 
     std::vector<std::string> errors_;
 };
+
+/// The sound's samples in memory: a sound that is decoded while it plays is decoded whole here.
+SharedPtr<Sound> WholeSound(Context* context, Sound* sound)
+{
+    if (!sound || !sound->IsCompressed())
+        return SharedPtr<Sound>(sound);
+    const std::vector<unsigned char>& data = sound->GetCompressedData();
+    DecodedSound decoded;
+    String error;
+    if (!DecodeOggVorbis(data.data(), static_cast<unsigned>(data.size()), decoded, error))
+        return SharedPtr<Sound>();
+    SharedPtr<Sound> whole(new Sound(context));
+    whole->SetFormat(decoded.frequency_, decoded.sixteenBit_, decoded.stereo_);
+    whole->SetData(decoded.data_.data(), static_cast<unsigned>(decoded.data_.size()));
+    return whole;
+}
 
 /// What the engine templates name, gathered from every template at any depth.
 struct TemplateNames
@@ -189,7 +206,7 @@ TEST_F(GeneratedAssetsTest, SoundsDecodeWithTheirChannelsAndLength)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Sound* sound = cache_->GetResource<Sound>(c.name);
+        SharedPtr<Sound> sound = WholeSound(context_, cache_->GetResource<Sound>(c.name));
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->GetFrequency(), 44100u);
         EXPECT_EQ(sound->IsStereo(), c.stereo);
@@ -211,7 +228,7 @@ TEST_F(GeneratedAssetsTest, SoundsDecodeWithTheirChannelsAndLength)
 
 TEST_F(GeneratedAssetsTest, MusicLoopsWithoutAJump)
 {
-    Sound* music = cache_->GetResource<Sound>("Music/brimlok.ogg");
+    SharedPtr<Sound> music = WholeSound(context_, cache_->GetResource<Sound>("Music/brimlok.ogg"));
     ASSERT_NE(music, nullptr);
     const unsigned last = music->GetNumFrames() - 1;
     for (unsigned channel = 0; channel < 2; ++channel)

@@ -28,12 +28,15 @@ uniform sampler2D sDiffMap;
 uniform samplerCube sDiffCubeMap;
 #endif
 
+// The sky's texels are larger than the screen's pixels at any usual field of view, so the top level is
+// what a mipmapped lookup would take anyway; naming it spares the software rasteriser the per-pixel
+// derivatives and level choice, which cost more than the lookup itself.
 void main()
 {
 #ifdef DIFFMAP
-    fragColor = cMatDiffColor * texture(sDiffMap, vTexCoord);
+    fragColor = cMatDiffColor * textureLod(sDiffMap, vTexCoord, 0.0);
 #else
-    fragColor = cMatDiffColor * texture(sDiffCubeMap, vDirection);
+    fragColor = cMatDiffColor * textureLod(sDiffCubeMap, vDirection, 0.0);
 #endif
 }
 #endif
