@@ -21,6 +21,32 @@ const float MAX_FREQUENCY = 535232.0f;
 const unsigned STREAM_BLOCK_FRAMES = 1024;
 const unsigned STREAM_AHEAD_FRAMES = 4 * STREAM_BLOCK_FRAMES;
 
+/// What one source adds to an output frame: panned into stereo, or both channels' mean in mono.
+struct MixGains
+{
+    MixGains(float total, float panning) :
+        total_(total),
+        left_(total * std::min(1.0f, 1.0f - panning)),
+        right_(total * std::min(1.0f, 1.0f + panning))
+    {
+    }
+
+    void Add(int* dest, unsigned frame, int left, int right, bool stereo) const
+    {
+        if (stereo)
+        {
+            dest[frame * 2] += static_cast<int>(static_cast<float>(left) * left_);
+            dest[frame * 2 + 1] += static_cast<int>(static_cast<float>(right) * right_);
+        }
+        else
+            dest[frame] += static_cast<int>(static_cast<float>(left + right) * 0.5f * total_);
+    }
+
+    float total_;
+    float left_;
+    float right_;
+};
+
 }
 
 SoundSource::SoundSource(Context* context) :
@@ -255,9 +281,7 @@ void SoundSource::MixStream(int* dest, unsigned frames, unsigned mixRate, bool s
 {
     const unsigned channels = sound_->IsStereo() ? 2u : 1u;
     const double step = static_cast<double>(frequency_) / mixRate;
-    const float totalGain = gain_ * attenuation_ * typeGain;
-    const float leftGain = totalGain * std::min(1.0f, 1.0f - panning_);
-    const float rightGain = totalGain * std::min(1.0f, 1.0f + panning_);
+    const MixGains gains(gain_ * attenuation_ * typeGain, panning_);
     DecodeUntil(static_cast<unsigned long long>(position_ + step * frames) + 1);
 
     auto sample = [&](unsigned long long frame, unsigned channel) {
@@ -279,13 +303,7 @@ void SoundSource::MixStream(int* dest, unsigned frames, unsigned mixRate, bool s
             left += static_cast<int>(static_cast<float>(sample(frame + 1, 0) - left) * fraction);
             right += static_cast<int>(static_cast<float>(sample(frame + 1, 1) - right) * fraction);
         }
-        if (stereo)
-        {
-            dest[i * 2] += static_cast<int>(static_cast<float>(left) * leftGain);
-            dest[i * 2 + 1] += static_cast<int>(static_cast<float>(right) * rightGain);
-        }
-        else
-            dest[i] += static_cast<int>(static_cast<float>(left + right) * 0.5f * totalGain);
+        gains.Add(dest, i, left, right, stereo);
         position_ += step;
     }
     // Ending as soon as the last frame is out, as a sound held whole does.
@@ -317,9 +335,7 @@ void SoundSource::Mix(int* dest, unsigned frames, unsigned mixRate, bool stereo,
     const unsigned total = sound.GetNumFrames();
     const bool looped = sound.IsLooped();
     const double step = static_cast<double>(frequency_) / mixRate;
-    const float totalGain = gain_ * attenuation_ * typeGain;
-    const float leftGain = totalGain * std::min(1.0f, 1.0f - panning_);
-    const float rightGain = totalGain * std::min(1.0f, 1.0f + panning_);
+    const MixGains gains(gain_ * attenuation_ * typeGain, panning_);
 
     for (unsigned i = 0; i < frames; ++i)
     {
@@ -339,13 +355,7 @@ void SoundSource::Mix(int* dest, unsigned frames, unsigned mixRate, bool stereo,
             left += static_cast<int>(static_cast<float>(sound.GetSample(next, 0) - left) * fraction);
             right += static_cast<int>(static_cast<float>(sound.GetSample(next, 1) - right) * fraction);
         }
-        if (stereo)
-        {
-            dest[i * 2] += static_cast<int>(static_cast<float>(left) * leftGain);
-            dest[i * 2 + 1] += static_cast<int>(static_cast<float>(right) * rightGain);
-        }
-        else
-            dest[i] += static_cast<int>(static_cast<float>(left + right) * 0.5f * totalGain);
+        gains.Add(dest, i, left, right, stereo);
         position_ += step;
     }
 
