@@ -37,13 +37,6 @@ bool ReadReload(const std::string& text, Vector2& out)
 namespace
 {
 
-bool Refuse(std::string* why, const std::string& key, const std::string& text)
-{
-    if (why)
-        *why = NotANumber(key, text);
-    return false;
-}
-
 bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo, std::string* why)
 {
     for (const auto& child : entry)
@@ -55,7 +48,7 @@ bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo, std::string* why)
         else if (key == "vel")
         {
             if (!NumberText::ReadFloat(text, ammo.vel))
-                return Refuse(why, "ammo/" + key, text);
+                return RefuseNotANumber(why, "ammo/" + key, text);
         }
         else if (key == "pos")
             ammo.pos = ToVector3(text.c_str());
@@ -71,7 +64,7 @@ bool ParseAmmoDef(const pt::ptree& entry, AmmoDef& ammo, std::string* why)
         else if (key == "len")
         {
             if (!NumberText::ReadFloat(text, ammo.len))
-                return Refuse(why, "ammo/" + key, text);
+                return RefuseNotANumber(why, "ammo/" + key, text);
         }
     }
     return true;
@@ -98,22 +91,22 @@ bool ParseDeviceDef(const pt::ptree& entry, std::unique_ptr<DeviceDef>& slot, st
         {
             def.hasAmmovel = true;
             if (!NumberText::ReadFloat(text, def.ammovel))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "reload")
         {
             if (!DeviceText::ReadReload(text, def.reload))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "len")
         {
             if (!NumberText::ReadFloat(text, def.len))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "rebound")
         {
             if (!NumberText::ReadInt(text, def.rebound))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "ammo")
         {

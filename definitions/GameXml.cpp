@@ -173,6 +173,13 @@ std::string NotANumber(const std::string& key, const std::string& text)
     return QuotedValue(key) + " is not a number: " + QuotedValue(text);
 }
 
+bool RefuseNotANumber(std::string* why, const std::string& key, const std::string& text)
+{
+    if (why)
+        *why = NotANumber(key, text);
+    return false;
+}
+
 bool IsXmlElement(const std::string& name)
 {
     return name != "<xmlcomment>" && name != "<xmlattr>";

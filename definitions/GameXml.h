@@ -36,6 +36,10 @@ void WarnGameFile(const std::string& path, const std::string& what);
 /// Why a value makes its entry unreadable: `key` holds `text`, which is not a number.
 std::string NotANumber(const std::string& key, const std::string& text);
 
+/// For an entry reader that stops at a value that is not a number: false, with that reason in `why`
+/// when the caller asks for it.
+bool RefuseNotANumber(std::string* why, const std::string& key, const std::string& text);
+
 /// False for the comment and attribute children the XML reader keeps beside the elements.
 bool IsXmlElement(const std::string& name);
 

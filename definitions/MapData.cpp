@@ -24,12 +24,6 @@ namespace
 
 const Color noLightColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-bool Refuse(std::string& why, const std::string& key, const std::string& text)
-{
-    why = NotANumber(key, text);
-    return false;
-}
-
 std::string FixedText(const float* values, int count)
 {
     std::string text;
@@ -79,7 +73,7 @@ bool ReadObject(const pt::ptree& entry, MapObject& object, std::string& why)
         else if (key == "group")
         {
             if (!NumberText::ReadInt(text, object.group))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(&why, key, text);
         }
         else if (key == "pos")
             object.pos = ToVector3(text.c_str());
@@ -100,12 +94,12 @@ bool ReadObject(const pt::ptree& entry, MapObject& object, std::string& why)
         else if (key == "way")
         {
             if (!NumberText::ReadInt(text, object.way))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(&why, key, text);
         }
         else if (key == "life")
         {
             if (!NumberText::ReadFloat(text, object.life))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(&why, key, text);
         }
     }
     if (Finite(object.pos) && Finite(object.rot) && Finite(object.scale) && Finite(object.color) &&
@@ -130,7 +124,7 @@ bool ReadLight(const pt::ptree& entry, MapLight& light, std::string& why)
         else if (key == "type")
         {
             if (!NumberText::ReadInt(text, light.type))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(&why, key, text);
         }
     }
     if (Finite(light.pos) && Finite(light.dir) && Finite(light.clr))

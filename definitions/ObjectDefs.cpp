@@ -22,13 +22,6 @@ const int maxRepeat = 10;
 
 // Object files fit a catalogue device and give only where it sits and how it fires here; the rest
 // of a device is the catalogue's.
-bool Refuse(std::string* why, const std::string& key, const std::string& text)
-{
-    if (why)
-        *why = NotANumber(key, text);
-    return false;
-}
-
 bool ParseFittedDevice(const pt::ptree& entry, DeviceDef& device, std::string* why)
 {
     for (const auto& child : entry)
@@ -43,12 +36,12 @@ bool ParseFittedDevice(const pt::ptree& entry, DeviceDef& device, std::string* w
         {
             device.hasAmmovel = true;
             if (!NumberText::ReadFloat(text, device.ammovel))
-                return Refuse(why, "device/" + key, text);
+                return RefuseNotANumber(why, "device/" + key, text);
         }
         else if (key == "reload")
         {
             if (!DeviceText::ReadReload(text, device.reload))
-                return Refuse(why, "device/" + key, text);
+                return RefuseNotANumber(why, "device/" + key, text);
         }
         else if (key == "pos")
             device.pos = ToVector3(text.c_str());
@@ -107,23 +100,23 @@ bool ParseObjectDef(const pt::ptree& entry, std::unique_ptr<GameObject>& slot, s
         else if (key == "hp")
         {
             if (!NumberText::ReadFloat(text, def.hp))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "lifetime")
         {
             if (!NumberText::ReadFloat(text, def.lifetime))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
             def.lifetimeTotal = def.lifetime;
         }
         else if (key == "damage")
         {
             if (!NumberText::ReadFloat(text, def.damage))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "weaponmax")
         {
             if (!NumberText::ReadUInt(text, def.weaponmax))
-                return Refuse(why, key, text);
+                return RefuseNotANumber(why, key, text);
         }
         else if (key == "device")
         {

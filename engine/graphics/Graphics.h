@@ -75,7 +75,6 @@ public:
     /// Reads the back buffer into an RGB image, top row first.
     bool TakeScreenShot(Image& destImage);
 
-
     // Render targets. The viewport is reset to the whole target when the first target changes.
     void SetRenderTarget(unsigned index, RenderSurface* renderTarget);
     void SetRenderTarget(unsigned index, Texture2D* texture);
@@ -239,7 +238,9 @@ public:
     RenderSurface* GetDepthRenderBuffer(int width, int height);
 
 private:
+    /// Switches the depth test off while it would always pass and write nothing.
     void ApplyDepthTestEnable();
+
     struct ParameterValue
     {
         /// Values of up to a 4x4 matrix live inline; longer arrays in data_.

@@ -261,7 +261,6 @@ void Texture::GetGLFormats(unsigned format, bool sRGB, unsigned& internalFormat,
         internalFormat = sRGB ? GL_SRGB8 : GL_RGB8;
         pixelFormat = GL_RGB;
         break;
-
     case GL_RGBA16:
         internalFormat = GL_RGBA16;
         pixelFormat = GL_RGBA;

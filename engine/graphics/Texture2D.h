@@ -39,7 +39,6 @@ public:
     void Release() override;
 
 private:
-
     bool Create();
 
     SharedPtr<RenderSurface> renderSurface_;

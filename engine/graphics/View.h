@@ -114,7 +114,6 @@ private:
     /// Binds the command's output; writing to "viewport" while reading it swaps the ping-pong buffers.
     void SetOutput(const RenderPathCommand& command, bool readsViewport);
     Texture* FindTexture(const String& name);
-
     Texture2D* FindRenderTarget(StringHash name) const;
     ShaderVariation* GetQuadShader(ShaderType type, const String& name, const String& defines);
     Technique* GetTechnique(const BatchInfo& batch) const;
@@ -206,7 +205,6 @@ private:
     bool offscreen_{};
     Texture2D* viewportTextures_[2]{};
     unsigned currentViewport_{};
-
     std::vector<std::pair<StringHash, Texture2D*>> renderTargets_;
     struct QuadShaderKey
     {
